@@ -1,0 +1,107 @@
+// CBC decryption from stream to stream.
+//
+// Data moves in batches of kBatchSize bytes, while progress is reported as if
+// the blocks had been moved one at a time: the same calls with the same counts,
+// and the same errors after the same whole blocks have reached the destination.
+#include <algorithm>
+#include <vector>
+
+#include "crypto/Aes.h"
+
+namespace {
+
+constexpr int32_t kBlockSize = 16;
+constexpr int32_t kBatchSize = 65536;
+
+// Count 0: the whole source from its start. Otherwise what is left of Count
+// behind the position; a negative Count or a position past the end gives 0.
+int64_t SizeToDecrypt(TStream& source, int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    return std::max<int64_t>(source.Size(), 0);
+  }
+  const int64_t left = source.Size() - source.Position();
+  return std::max<int64_t>(std::min(count, left), 0);
+}
+
+// Reads until `count` bytes have arrived or the source delivers nothing more.
+int32_t ReadUpTo(TStream& source, uint8_t* buffer, int32_t count) {
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t moved = source.Read(buffer + done, count - done);
+    if (moved <= 0) break;
+    done += moved;
+  }
+  return done;
+}
+
+int32_t WriteUpTo(TStream& dest, const uint8_t* buffer, int32_t count) {
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t moved = dest.Write(buffer + done, count - done);
+    if (moved <= 0) break;
+    done += moved;
+  }
+  return done;
+}
+
+// Reports after every block that brings the bytes since the last report up to
+// a twentieth of the size, and the full size at the end.
+class TProgressReport {
+ public:
+  TProgressReport(int64_t size, TProgressProc progress)
+      : size_(size), threshold_(size / 20), progress_(progress) {}
+
+  void BlocksWritten(int64_t blocks) {
+    for (int64_t b = 0; b < blocks; ++b) {
+      done_ += kBlockSize;
+      sinceReport_ += kBlockSize;
+      if (sinceReport_ >= threshold_) {
+        Report(done_);
+        sinceReport_ = 0;
+      }
+    }
+  }
+  void Finish() { Report(size_); }
+
+ private:
+  void Report(int64_t done) {
+    if (progress_) progress_(static_cast<int32_t>(done));
+  }
+
+  const int64_t size_;
+  const int64_t threshold_;
+  const TProgressProc progress_;
+  int64_t done_ = 0;
+  int64_t sinceReport_ = 0;
+};
+
+}  // namespace
+
+void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv,
+                   TStream& dest, TProgressProc progress) {
+  TKeySchedule schedule;
+  BuildKeySchedule(key, schedule);
+  InvertKeySchedule(schedule);
+  if (progress) progress(0);
+
+  const int64_t size = SizeToDecrypt(source, count);
+  if (size == 0) return;
+  if (size % kBlockSize != 0) throw EAESError("Invalid buffer size for decryption");
+
+  TAesBlock chain = iv;
+  TProgressReport report(size, progress);
+  std::vector<uint8_t> batch(static_cast<size_t>(std::min<int64_t>(size, kBatchSize)));
+  for (int64_t remaining = size; remaining > 0;) {
+    const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(remaining, kBatchSize));
+    const int32_t arrived = ReadUpTo(source, batch.data(), wanted);
+    const int32_t whole = arrived - arrived % kBlockSize;
+    DecryptCbcBlocks(schedule, chain.data(), batch.data(), whole / kBlockSize);
+    const int32_t written = WriteUpTo(dest, batch.data(), whole);
+    report.BlocksWritten(written / kBlockSize);
+    if (written < whole) throw Exception("Stream write error");
+    if (arrived < wanted) throw Exception("Stream read error");
+    remaining -= wanted;
+  }
+  report.Finish();
+}
