@@ -1,0 +1,3 @@
+#include "archive/MainForm.h"
+
+TMainForm* FormRef = nullptr;

@@ -1,0 +1,80 @@
+// TMainForm: the one record of program state, created at start and kept until
+// exit. It holds the controls, the archive state read from the trailer, the
+// state of an extraction run and the window state. Operations take it as their
+// first argument or reach it through FormRef.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/DecompressionStream.h"
+#include "base/Stream.h"
+#include "platform/Bitmap.h"
+#include "platform/Controls.h"
+
+// A plain progress procedure: bytes processed so far.
+using TProgressProc = void (*)(int32_t done);
+
+using TDigest = std::array<uint8_t, 20>;
+
+struct TMainForm {
+  // Controls (owned by the MainForm control; null where no window was built).
+  std::unique_ptr<platform::Control> MainFormOwner;
+  platform::Control* MainForm = nullptr;
+  platform::FolderChooser FolderDialog;
+  platform::Control* LinkLabel = nullptr;
+  platform::Control* MainPanel = nullptr;
+  platform::Control* DestinationLabel = nullptr;
+  platform::Control* StatusLabel = nullptr;
+  platform::Control* PasswordLabel = nullptr;
+  platform::Control* PasswordEdit = nullptr;
+  platform::Control* DestinationEdit = nullptr;
+  platform::Control* MaskButton = nullptr;
+  platform::Control* BrowseButton = nullptr;
+  platform::Control* OkButton = nullptr;
+  platform::Control* CancelButton = nullptr;
+  platform::Control* LogoBox = nullptr;
+  platform::Control* ProgressBar = nullptr;
+  platform::Control* InfoView = nullptr;
+
+  // Archive state (trailer).
+  std::unique_ptr<TFileStream> ArchiveStream;
+  std::string ExeFolder;
+  bool SetupMode = false;
+  int32_t LogoEnd = 0, InfoEnd = 0, UrlEnd = 0, CaptionEnd = 0, NoticeEnd = 0;
+  std::string LinkUrl, LinkCaption;
+
+  // State of a run.
+  std::string Password;
+  TDigest PasswordDigest{};
+  std::string Destination;
+  bool DestinationExists = false;
+  int32_t FailedAttempts = 0;
+  bool AbortRequested = false;
+  int32_t ProgressTotal = 0;
+  std::string CurrentFileName;
+  std::string MessageFilePath;
+  std::string RunAfterPath;
+  std::string ExtractedFolder;
+  // Stored names of the entries the last walk could not write (refused names
+  // included), in table order.
+  std::vector<std::string> FailedEntries;
+  bool RunInProgress = false;
+
+  // Window state.
+  uint8_t Language = 0;
+  bool PasswordHidden = false;
+  platform::Bitmap LogoBitmap;
+
+  // Progress reports of an extraction. The window sets the procedures of its
+  // progress display; other callers (dad) set their own or none.
+  TProgressProc DecryptProgress = nullptr;
+  std::function<void(TDecompressionStream&)> DecompressProgress;
+};
+
+// The one global reference, for procedures that receive no context.
+extern TMainForm* FormRef;

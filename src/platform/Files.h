@@ -1,0 +1,55 @@
+// File services of the platform: the only place that touches the file system.
+//
+// Paths are Windows paths in CP1252 ("C:\Data\a.txt"). The win32 backend hands
+// them to the ANSI API as they are. The headless backend maps them onto the host
+// the way Wine does: "Z:\" is "/", both slashes separate, a path without a drive
+// is relative to the current folder. Other drive letters do not exist there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using FileHandle = intptr_t;
+constexpr FileHandle kNoFile = -1;
+
+enum class SeekOrigin { Begin, Current, End };
+
+// GENERIC_READ, shared for reading and writing, OPEN_EXISTING.
+FileHandle OpenFileForReading(const std::string& path);
+// GENERIC_WRITE, no sharing, CREATE_ALWAYS: creates or replaces.
+FileHandle CreateFileForWriting(const std::string& path);
+// Return the count moved; 0 at the end, on an error or for kNoFile.
+int32_t ReadFile(FileHandle file, void* buffer, int32_t count);
+int32_t WriteFile(FileHandle file, const void* buffer, int32_t count);
+// Returns the new position, or -1 on an error.
+int64_t SeekFile(FileHandle file, int64_t offset, SeekOrigin origin);
+// Returns -1 for kNoFile or on an error.
+int64_t FileSize(FileHandle file);
+// Forces written data to the disk; false when the system reports a failure
+// (a full disk can surface only here).
+bool FlushFile(FileHandle file);
+void CloseFile(FileHandle file);
+
+// GetModuleFileNameA, unless a test or a tool has set another program file.
+std::string ProgramFilePath();
+void OverrideProgramFilePath(const std::string& path);
+
+// GetTempPathA: ends in a backslash.
+std::string TempFolder();
+void OverrideTempFolder(const std::string& path);
+
+// The process's current folder, without a trailing backslash except at a root.
+std::string CurrentFolder();
+
+// GetFileAttributesA succeeds and has the directory bit. Empty path: false.
+bool FolderExists(const std::string& path);
+bool FileExists(const std::string& path);
+// Creates one folder (its parent must exist). True when it exists afterwards.
+bool CreateFolder(const std::string& path);
+// Replaces `to` if it exists. False when the move failed; `from` then stays.
+bool MoveFileReplacing(const std::string& from, const std::string& to);
+bool DeleteFile(const std::string& path);
+
+}  // namespace platform

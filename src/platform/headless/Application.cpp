@@ -1,0 +1,171 @@
+// The headless application services: no windows, a queue of events that the
+// pumps run, and a record of every user and shell service the program asked for.
+#include <deque>
+#include <map>
+
+#include "platform/Controls.h"
+#include "platform/headless/Headless.h"
+
+namespace platform {
+
+namespace {
+
+struct QueuedEvent {
+  std::function<void()> run;
+  bool quit = false;
+};
+
+struct Answer {
+  int code;
+  std::function<void()> before;
+};
+
+struct State {
+  headless::Record record;
+  std::deque<QueuedEvent> queue;
+  std::multimap<int, std::function<void()>> atPump;
+  std::deque<Answer> answers;
+  std::string folderChoice;
+  int pumps = 0;
+  bool ending = false;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Note(const std::string& line) { S().record.events.push_back(line); }
+
+// Runs what is queued until the queue is empty; a quit marks the program as
+// ending instead of being dispatched.
+void DrainQueue() {
+  while (!S().queue.empty()) {
+    QueuedEvent event = std::move(S().queue.front());
+    S().queue.pop_front();
+    if (event.quit) {
+      S().ending = true;
+      continue;
+    }
+    event.run();
+  }
+}
+
+Control* FirstTabStop(Control& control) {
+  if (!control.Visible() || !control.Enabled()) return nullptr;
+  if (control.TabStop() && control.Kind() != ControlKind::Form) return &control;
+  for (const auto& child : control.Children()) {
+    if (Control* found = FirstTabStop(*child)) return found;
+  }
+  return nullptr;
+}
+
+void Destroy(Control& control) {
+  for (const auto& child : control.Children()) Destroy(*child);
+  if (control.OnDestroy) control.OnDestroy();
+}
+
+}  // namespace
+
+uint32_t ResolveColor(ColorValue color) {
+  if ((color & kSystemColorFlag) == 0) return color;
+  // The default scheme's values of the indexes the program uses.
+  switch (color & 0xFF) {
+    case 5: return 0xFFFFFF;   // window background
+    case 8: return 0x000000;   // window text
+    case 15: return 0xF0F0F0;  // button face
+    case 26: return 0xCC6600;  // hot-tracked item
+    default: return 0x000000;
+  }
+}
+
+void InitPlatform() {}
+void CreateWindows(Control&) {}
+
+void CenterOnScreen(Control& form) {
+  constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+  Rect r = form.Bounds();
+  auto floorHalf = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+  form.SetBounds(floorHalf(kScreenWidth - r.width), floorHalf(kScreenHeight - r.height), r.width, r.height);
+}
+
+int RunMessageLoop(Control& form) {
+  form.SetVisible(true);
+  if (Control* first = FirstTabStop(form)) first->SetFocus();
+  while (!S().ending && (!S().queue.empty() || !S().atPump.empty())) PumpPendingMessages();
+  Destroy(form);
+  return 0;
+}
+
+void PumpPendingMessages() {
+  int pump = ++S().pumps;
+  auto range = S().atPump.equal_range(pump);
+  std::vector<std::function<void()>> due;
+  for (auto it = range.first; it != range.second; ++it) due.push_back(std::move(it->second));
+  S().atPump.erase(range.first, range.second);
+  for (auto& event : due) S().queue.push_back(QueuedEvent{std::move(event)});
+  DrainQueue();
+}
+
+void PumpPaintMessages(Control&) {
+  // Nothing is painted headless; pending paints are never waiting.
+}
+
+void PostCloseRequest(Control&) {
+  S().record.closeRequests++;
+  Note("close");
+  // The window answers WM_CLOSE with a quit message.
+  S().queue.push_back(QueuedEvent{[] { S().queue.push_back(QueuedEvent{nullptr, true}); }});
+}
+
+bool ProgramEnding() { return S().ending; }
+
+int ShowMessageBox(Control* owner, const std::string& text, const std::string& caption, uint32_t type) {
+  S().record.messageBoxes.push_back({owner ? owner->Root().Id() + 1 : 0, text, caption, type});
+  Note("box " + caption + ": " + text);
+  bool yesNo = (type & 0xF) == kMbYesNo;
+  if (S().answers.empty()) return yesNo ? kIdYes : kIdOk;
+  Answer answer = std::move(S().answers.front());
+  S().answers.pop_front();
+  if (answer.before) answer.before();
+  return answer.code;
+}
+
+void Beep(uint32_t type) {
+  S().record.beeps.push_back(type);
+  Note("beep " + std::to_string(type));
+}
+
+void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
+               const std::string& folder, int showCommand) {
+  S().record.shellCalls.push_back({verb, file, parameters, folder, showCommand});
+  Note("shell " + verb + " " + file + (parameters.empty() ? "" : " " + parameters));
+}
+
+bool BrowseForFolder(const FolderChooser&, std::string* path) {
+  if (S().folderChoice.empty()) return false;
+  *path = S().folderChoice;
+  return true;
+}
+
+namespace headless {
+
+Record& Recorded() { return S().record; }
+
+void Reset() { S() = State(); }
+
+void ScriptAnswer(int answer) { S().answers.push_back({answer, nullptr}); }
+
+void ScriptAnswer(int answer, std::function<void()> before) { S().answers.push_back({answer, std::move(before)}); }
+
+void QueueEvent(std::function<void()> event) { S().queue.push_back(QueuedEvent{std::move(event)}); }
+
+void QueueEventAtPump(int n, std::function<void()> event) { S().atPump.emplace(S().pumps + n, std::move(event)); }
+
+int PumpCount() { return S().pumps; }
+
+void SetFolderChoice(const std::string& path) { S().folderChoice = path; }
+
+}  // namespace headless
+
+}  // namespace platform

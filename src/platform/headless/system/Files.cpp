@@ -1,0 +1,135 @@
+// POSIX file services behind Windows paths (see PathMapping.cpp).
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "platform/headless/Headless.h"
+
+namespace platform {
+
+using headless::HostPath;
+
+namespace {
+std::string programOverride;
+std::string tempOverride;
+}  // namespace
+
+FileHandle OpenFileForReading(const std::string& path) {
+  int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kNoFile;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return kNoFile;
+  }
+  return fd;
+}
+
+FileHandle CreateFileForWriting(const std::string& path) {
+  int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd < 0 ? kNoFile : fd;
+}
+
+int32_t ReadFile(FileHandle file, void* buffer, int32_t count) {
+  if (file == kNoFile || count <= 0) return 0;
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = read(static_cast<int>(file), static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int32_t WriteFile(FileHandle file, const void* buffer, int32_t count) {
+  if (file == kNoFile || count <= 0) return 0;
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = write(static_cast<int>(file), static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int64_t SeekFile(FileHandle file, int64_t offset, SeekOrigin origin) {
+  if (file == kNoFile) return -1;
+  int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  return lseek(static_cast<int>(file), static_cast<off_t>(offset), whence);
+}
+
+int64_t FileSize(FileHandle file) {
+  struct stat info;
+  if (file == kNoFile || fstat(static_cast<int>(file), &info) != 0) return -1;
+  return info.st_size;
+}
+
+bool FlushFile(FileHandle file) {
+  return file != kNoFile && fsync(static_cast<int>(file)) == 0;
+}
+
+void CloseFile(FileHandle file) {
+  if (file != kNoFile) close(static_cast<int>(file));
+}
+
+std::string ProgramFilePath() {
+  if (!programOverride.empty()) return programOverride;
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "";
+  return headless::WindowsPath(std::string(buffer, static_cast<size_t>(n)));
+}
+
+void OverrideProgramFilePath(const std::string& path) { programOverride = path; }
+
+std::string TempFolder() {
+  if (!tempOverride.empty()) return tempOverride;
+  const char* tmp = getenv("TMPDIR");
+  std::string path = headless::WindowsPath(tmp && *tmp ? tmp : "/tmp");
+  if (path.back() != '\\') path += '\\';
+  return path;
+}
+
+void OverrideTempFolder(const std::string& path) { tempOverride = path; }
+
+std::string CurrentFolder() {
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return "";
+  std::string path = headless::WindowsPath(cwd);
+  if (path == "Z:\\") return path;
+  if (path.back() == '\\') path.pop_back();
+  return path;
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(HostPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(HostPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool CreateFolder(const std::string& path) {
+  if (path.empty()) return false;
+  return mkdir(HostPath(path).c_str(), 0755) == 0 || FolderExists(path);
+}
+
+bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  return rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) {
+  return unlink(HostPath(path).c_str()) == 0;
+}
+
+}  // namespace platform
