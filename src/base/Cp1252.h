@@ -1,0 +1,14 @@
+// Conversions between UTF-8 (the Linux tools' side) and Windows code page 1252
+// (every text and path inside an archive).
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Empty when the text is not valid UTF-8 or holds a character that CP1252
+// cannot store (the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D
+// count as unassigned, so U+0081 and its kin are refused too).
+std::optional<std::string> Utf8ToCp1252(const std::string& utf8);
+// Every byte converts; the unassigned bytes become U+0081, U+008D, U+008F,
+// U+0090 and U+009D, as the Windows conversion makes them.
+std::string Cp1252ToUtf8(const std::string& cp1252);
