@@ -61,3 +61,8 @@ std::string FileNamePart(const std::string& path);
 
 // Little-endian words, the way the trailer stores them.
 int32_t ReadInt32(TStream& stream);  // 0 for the bytes not delivered
+
+// The `length` bytes at tail distance `tail` of ArchiveStream, when they lie
+// wholly inside the file and arrive whole; nothing otherwise. Stored lengths
+// are not to be trusted: this allocates only after that test.
+std::optional<std::string> ReadTailBytes(TMainForm& form, int64_t tail, int32_t length);

@@ -1,0 +1,162 @@
+#include "archive/Trailer.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/DecompressionStream.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Tail distances are 32-bit sums of stored words; a damaged word may carry
+// them round, which decides nothing: every item is tested against the file.
+int32_t TailDistance(int64_t sum) {
+  return static_cast<int32_t>(static_cast<uint32_t>(sum));
+}
+
+int64_t ArchiveSize(TMainForm& form) {
+  return form.ArchiveStream ? std::max<int64_t>(form.ArchiveStream->Size(), 0) : 0;
+}
+
+int32_t DecodeInt32(const uint8_t* bytes) {
+  return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                              uint32_t{bytes[3]} << 24);
+}
+
+// A word that does not lie inside the file reads as 0.
+int32_t ReadWordAt(TMainForm& form, int64_t tail) {
+  std::optional<std::string> bytes = ReadTailBytes(form, tail, 4);
+  return bytes ? DecodeInt32(reinterpret_cast<const uint8_t*>(bytes->data())) : 0;
+}
+
+// Exactly `plainSize` inflated bytes, or false. Grows with what actually
+// inflates, never with the stored size.
+bool Inflate(TMemoryStream& packed, int32_t plainSize, TMemoryStream& plain) {
+  try {
+    TDecompressionStream inflater(packed);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min(plainSize, TStream::kCopyPieceSize)));
+    for (int32_t left = plainSize; left > 0;) {
+      int32_t wanted = std::min(left, TStream::kCopyPieceSize);
+      int32_t got = inflater.Read(piece.data(), wanted);
+      plain.Write(piece.data(), got);
+      if (got < wanted) return false;
+      left -= got;
+    }
+    return true;
+  } catch (const EDecompressionError&) {
+    return false;
+  }
+}
+
+// A block: zlib data in front of its 16-byte header, whose first byte lies at
+// `headerTail`. Sets `blockEnd` from the stored CompressedSize, whatever it is.
+// Empty when a size is not positive, the data is not inside the file, or it
+// does not inflate to PlainSize bytes.
+TMemoryStream ReadBlock(TMainForm& form, int64_t headerTail, int32_t& blockEnd) {
+  int32_t plainSize = ReadWordAt(form, headerTail - 4);
+  int32_t compressedSize = ReadWordAt(form, headerTail - 8);
+  int64_t dataTail = headerTail + compressedSize;
+  blockEnd = TailDistance(dataTail);
+
+  TMemoryStream plain;
+  if (plainSize <= 0 || compressedSize <= 0) return plain;
+  std::optional<std::string> data = ReadTailBytes(form, dataTail, compressedSize);
+  if (!data) return plain;
+  TMemoryStream packed;
+  packed.Write(data->data(), compressedSize);
+  data.reset();
+  packed.SetPosition(0);
+  if (!Inflate(packed, plainSize, plain)) plain.Clear();
+  plain.SetPosition(0);
+  return plain;
+}
+
+// A text whose length word lies in front of `previousEnd`. Sets `textEnd` from
+// the stored length, whatever it is; nothing when the length is not positive
+// or the text is not inside the file. A zero byte ends the text.
+std::optional<std::string> ReadText(TMainForm& form, int32_t previousEnd, int32_t& textEnd) {
+  int64_t lengthTail = int64_t{previousEnd} + 4;
+  int32_t length = ReadWordAt(form, lengthTail);
+  textEnd = TailDistance(lengthTail + length);
+  if (length <= 0) return std::nullopt;
+  std::optional<std::string> text = ReadTailBytes(form, lengthTail + length, length);
+  if (text) text->resize(std::find(text->begin(), text->end(), '\0') - text->begin());
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadTailBytes(TMainForm& form, int64_t tail, int32_t length) {
+  int64_t size = ArchiveSize(form);
+  int64_t start = size - tail;
+  if (length < 0 || start < 0 || start + length > size) return std::nullopt;
+  std::string bytes(static_cast<size_t>(length), '\0');
+  if (form.ArchiveStream->Seek(start, SeekOrigin::Begin) != start ||
+      form.ArchiveStream->Read(bytes.data(), length) != length) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+void OpenArchive(TMainForm& form) {
+  std::string path = platform::ProgramFilePath();
+  form.ExeFolder = FolderPart(path.substr(0, 255));
+  form.ArchiveStream = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
+}
+
+bool CheckTrailerMagic(TMainForm& form) {
+  int32_t magic = ReadWordAt(form, 4);
+  form.SetupMode = magic == DAD_MAGIC_SETUP;
+  return magic == DAD_MAGIC_PLAIN || magic == DAD_MAGIC_SETUP;
+}
+
+bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
+  if (std::optional<std::string> bytes = ReadTailBytes(form, 104, static_cast<int32_t>(record.size()))) {
+    std::copy(bytes->begin(), bytes->end(), record.begin());
+  }
+  return true;
+}
+
+TMemoryStream ReadLogoBlock(TMainForm& form) {
+  return ReadBlock(form, 120, form.LogoEnd);
+}
+
+TMemoryStream ReadInfoBlock(TMainForm& form) {
+  return ReadBlock(form, int64_t{form.LogoEnd} + 16, form.InfoEnd);
+}
+
+bool ReadLinkUrl(TMainForm& form) {
+  std::optional<std::string> url = ReadText(form, form.InfoEnd, form.UrlEnd);
+  if (url) form.LinkUrl = *url;
+  return url.has_value();
+}
+
+bool ReadLinkCaption(TMainForm& form) {
+  std::optional<std::string> caption = ReadText(form, form.UrlEnd, form.CaptionEnd);
+  if (caption) form.LinkCaption = *caption;
+  return caption.has_value();
+}
+
+std::optional<std::string> ReadNotice(TMainForm& form) {
+  return ReadText(form, form.CaptionEnd, form.NoticeEnd);
+}
+
+std::string FolderPart(const std::string& path) {
+  for (size_t i = path.size(); i >= 2; --i) {
+    char c = path[i - 1];
+    if (c == ':' || c == '\\') return path.substr(0, i);
+  }
+  return path.substr(0, 1);
+}
+
+std::string FileNamePart(const std::string& path) {
+  size_t separator = path.find_last_of(":\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+int32_t ReadInt32(TStream& stream) {
+  uint8_t bytes[4] = {};
+  stream.Read(bytes, 4);
+  return DecodeInt32(bytes);
+}

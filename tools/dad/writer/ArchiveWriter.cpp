@@ -1,0 +1,194 @@
+#include "dad/writer/ArchiveWriter.h"
+
+#include <openssl/evp.h>
+
+#include <limits>
+
+#include "dad/writer/WriterCodecs.h"
+#include "dad/writer/WriterFiles.h"
+
+namespace dad {
+
+namespace {
+
+constexpr size_t kPieceSize = 1 << 20;
+
+int32_t CheckedWord(int64_t value, const std::string& what) {
+  if (value < 0 || value > std::numeric_limits<int32_t>::max()) {
+    throw WriterError(what + " does not fit a 32-bit length (" + std::to_string(value) + " bytes)");
+  }
+  return static_cast<int32_t>(value);
+}
+
+// Tail distances are 32-bit sums that a reader lets wrap around.
+int32_t WrappingSum(int32_t a, int32_t b, int32_t c) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) + static_cast<uint32_t>(c));
+}
+
+// The name followed by zero bytes to the end of its last block; at least one
+// block, since a name length of 0 means something else to a reader.
+Bytes NamePlaintext(const std::string& name) {
+  Bytes plain(name.begin(), name.end());
+  plain.resize(std::max<size_t>(16, (plain.size() + 15) / 16 * 16), 0);
+  return plain;
+}
+
+struct BodyWords {
+  int64_t stored = 0, plain = 0, encrypted = 0;
+};
+
+// Encrypts the source (deflated first when a level is given) from the output's
+// position on. An empty source has no body at all.
+BodyWords WriteBody(SourceReader& source, std::optional<int> level, const AesKey& key, OutputFile& out) {
+  BodyWords words;
+  if (source.Size() == 0) return words;
+  CbcEncryptor encryptor(key, out);
+  std::optional<Deflater> deflater;
+  if (level) {
+    deflater.emplace(*level, [&](const uint8_t* data, size_t size) { encryptor.Update(data, size); });
+  }
+  std::vector<uint8_t> piece(kPieceSize);
+  while (size_t n = source.Read(piece.data(), piece.size())) {
+    if (deflater) {
+      deflater->Update(piece.data(), n);
+    } else {
+      encryptor.Update(piece.data(), n);
+    }
+    words.plain += static_cast<int64_t>(n);
+  }
+  if (deflater) deflater->Finish();
+  words.stored = encryptor.PlainCount();
+  words.encrypted = encryptor.Finish();
+  return words;
+}
+
+EntryLayout WriteEntry(const WriterEntry& entry, const AesKey& key, OutputFile& out) {
+  EntryLayout layout;
+  const EntryOverrides& overrides = entry.overrides;
+  layout.headerOffset = out.Position();
+  out.Write(Bytes(16, 0));
+
+  Bytes name = NamePlaintext(entry.name);
+  layout.nameLength = overrides.nameLength.value_or(CheckedWord(static_cast<int64_t>(name.size()), "name"));
+  out.WriteWord(layout.nameLength);
+  layout.nameOffset = out.Position();
+  CbcEncryptor nameEncryptor(key, out);
+  nameEncryptor.Update(name.data(), name.size());
+  nameEncryptor.Finish();
+
+  layout.bodyOffset = out.Position();
+  SourceReader source(entry.content, entry.sourcePath);
+  CheckedWord(source.Size(), entry.name);
+  BodyWords body = WriteBody(source, entry.zlibLevel, key, out);
+  if (entry.zlibLevel && body.plain > 0 && body.stored == body.plain) {
+    // A reader takes equal sizes for a stored entry: store it so. Both bodies
+    // pad to the same length, so the stored one fits in place.
+    out.SeekTo(layout.bodyOffset);
+    source.Rewind();
+    body = WriteBody(source, std::nullopt, key, out);
+  }
+  int64_t end = out.Position();
+
+  layout.storedSize = overrides.storedSize.value_or(CheckedWord(body.stored, entry.name));
+  layout.plainSize = overrides.plainSize.value_or(CheckedWord(body.plain, entry.name));
+  layout.encryptedSize = overrides.encryptedSize.value_or(CheckedWord(body.encrypted, entry.name));
+  layout.compressed = layout.storedSize != layout.plainSize;
+  out.SeekTo(layout.headerOffset);
+  out.WriteWord(layout.storedSize);
+  out.WriteWord(layout.plainSize);
+  out.WriteWord(layout.encryptedSize);
+  out.WriteWord(overrides.runAfterFlag.value_or(entry.runAfter ? 1 : 0));
+  out.SeekTo(end);
+  return layout;
+}
+
+void WriteEntryTable(const ArchiveSpec& spec, OutputFile& out, ArchiveLayout& layout) {
+  const AesKey key = KeyFromPassword(spec.password);
+  layout.tableOffset = out.Position();
+  out.WriteWord(spec.overrides.entryCount.value_or(CheckedWord(static_cast<int64_t>(spec.entries.size()), "entry count")));
+  for (const WriterEntry& entry : spec.entries) layout.entries.push_back(WriteEntry(entry, key, out));
+  int64_t length = out.Position() - layout.tableOffset;
+  layout.tableLength = spec.overrides.tableLength.value_or(CheckedWord(length, "entry table"));
+  out.WriteWord(layout.tableLength);
+}
+
+// Writes the text and its length word; returns the length as stored.
+int32_t WriteText(const std::string& text, std::optional<int32_t> lengthOverride, OutputFile& out) {
+  out.Write(text.data(), text.size());
+  int32_t length = lengthOverride.value_or(CheckedWord(static_cast<int64_t>(text.size()), "text"));
+  out.WriteWord(length);
+  return length;
+}
+
+// Writes the zlib data and the block header; returns the CompressedSize as stored.
+int32_t WriteBlock(const Bytes& plain, int level, const BlockHeaderOverrides& overrides, OutputFile& out) {
+  Bytes data = plain.empty() ? Bytes() : Compress(plain, level);
+  out.Write(data);
+  const int32_t words[4] = {0, CheckedWord(static_cast<int64_t>(plain.size()), "block"),
+                            CheckedWord(static_cast<int64_t>(data.size()), "block"), 0};
+  for (int i = 0; i < 4; ++i) out.WriteWord(overrides[i].value_or(words[i]));
+  return overrides[2].value_or(words[2]);
+}
+
+void WriteTrailer(const ArchiveSpec& spec, OutputFile& out, ArchiveLayout& layout) {
+  const TrailerOverrides& overrides = spec.overrides;
+  layout.digestOffset = out.Position();
+  Digest digest = overrides.digest.value_or(PasswordDigest(spec.password));
+  out.Write(digest.data(), digest.size());
+  int32_t noticeLength = WriteText(spec.notice, overrides.noticeLength, out);
+  int32_t captionLength = WriteText(spec.linkCaption, overrides.captionLength, out);
+  int32_t urlLength = WriteText(spec.linkUrl, overrides.urlLength, out);
+  int32_t infoSize = WriteBlock(spec.info, spec.blockZlibLevel, overrides.infoHeader, out);
+  int32_t logoSize = WriteBlock(spec.logo, spec.blockZlibLevel, overrides.logoHeader, out);
+  out.Write(spec.appearance.data(), spec.appearance.size());
+  out.WriteWord(spec.magic);
+
+  layout.logoEnd = WrappingSum(120, logoSize, 0);
+  layout.infoEnd = WrappingSum(layout.logoEnd, 16, infoSize);
+  layout.urlEnd = WrappingSum(layout.infoEnd, 4, urlLength);
+  layout.captionEnd = WrappingSum(layout.urlEnd, 4, captionLength);
+  layout.noticeEnd = WrappingSum(layout.captionEnd, 4, noticeLength);
+}
+
+}  // namespace
+
+ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPath) {
+  ArchiveLayout layout;
+  OutputFile out(outputPath);
+  {
+    SourceReader stub(spec.stub, spec.stubPath);
+    layout.stubSize = CopySource(stub, out);
+  }
+  WriteEntryTable(spec, out, layout);
+  WriteTrailer(spec, out, layout);
+  layout.fileSize = out.Position();
+  out.Close();
+  return layout;
+}
+
+Digest PasswordDigest(const std::string& password) {
+  Digest standard{};
+  unsigned int size = 0;
+  if (EVP_Digest(password.data(), password.size(), standard.data(), &size, EVP_sha1(), nullptr) != 1 || size != 20) {
+    throw WriterError("SHA-1 failed");
+  }
+  Digest stored;
+  for (size_t i = 0; i < stored.size(); ++i) stored[i] = standard[i / 4 * 4 + 3 - i % 4];
+  return stored;
+}
+
+void PatchFile(const std::string& path, int64_t offset, const Bytes& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  bool done = file && fseeko(file, static_cast<off_t>(offset), offset < 0 ? SEEK_END : SEEK_SET) == 0 &&
+              std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file && std::fclose(file) != 0) done = false;
+  if (!done) throw WriterError("cannot patch " + path);
+}
+
+Bytes WordBytes(int32_t value) {
+  uint32_t bits = static_cast<uint32_t>(value);
+  return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
+          static_cast<uint8_t>(bits >> 24)};
+}
+
+}  // namespace dad

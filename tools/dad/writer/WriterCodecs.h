@@ -1,0 +1,64 @@
+// The writer's AES-256-CBC encryption and zlib compression, over OpenSSL and
+// zlib, feeding the output file piece by piece.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "dad/writer/WriterFiles.h"
+
+struct evp_cipher_ctx_st;
+struct z_stream_s;
+
+namespace dad {
+
+using AesKey = std::array<uint8_t, 32>;
+
+// The first 32 bytes of the prepared password, zero-padded.
+AesKey KeyFromPassword(const std::string& password);
+
+// One CBC chain from a zero IV, written to `out` as it goes. Finish pads the
+// plaintext with zero bytes to a whole block (no PKCS#7).
+class CbcEncryptor {
+ public:
+  CbcEncryptor(const AesKey& key, OutputFile& out);
+  ~CbcEncryptor();
+  CbcEncryptor(const CbcEncryptor&) = delete;
+  CbcEncryptor& operator=(const CbcEncryptor&) = delete;
+
+  void Update(const uint8_t* data, size_t size);
+  int64_t PlainCount() const { return plainCount_; }
+  // Returns the ciphertext length, a multiple of 16.
+  int64_t Finish();
+
+ private:
+  evp_cipher_ctx_st* context_;
+  OutputFile& out_;
+  int64_t plainCount_ = 0;
+  int64_t cipherCount_ = 0;
+};
+
+// A zlib stream (RFC 1950) handed to `sink` as it is made.
+class Deflater {
+ public:
+  using Sink = std::function<void(const uint8_t* data, size_t size)>;
+  Deflater(int level, Sink sink);
+  ~Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  void Update(const uint8_t* data, size_t size);
+  void Finish();
+
+ private:
+  void Run(int flush);
+
+  z_stream_s* stream_;
+  Sink sink_;
+};
+
+// The whole zlib stream of `data`, for the small info and logo blocks.
+Bytes Compress(const Bytes& data, int level);
+
+}  // namespace dad

@@ -1,0 +1,99 @@
+#include "dad/writer/WriterFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace dad {
+
+namespace {
+
+std::string Failure(const char* what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+  if (!file_) throw WriterError(Failure("cannot create", path));
+}
+
+OutputFile::~OutputFile() {
+  if (file_) std::fclose(file_);
+}
+
+void OutputFile::Write(const void* data, size_t size) {
+  if (size > 0 && std::fwrite(data, 1, size, file_) != size) throw WriterError(Failure("cannot write", path_));
+}
+
+void OutputFile::WriteWord(int32_t value) {
+  Write(WordBytes(value));
+}
+
+int64_t OutputFile::Position() {
+  off_t position = ftello(file_);
+  if (position < 0) throw WriterError(Failure("cannot tell position in", path_));
+  return position;
+}
+
+void OutputFile::SeekTo(int64_t offset) {
+  if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) throw WriterError(Failure("cannot seek in", path_));
+}
+
+void OutputFile::SeekToEnd() {
+  if (fseeko(file_, 0, SEEK_END) != 0) throw WriterError(Failure("cannot seek in", path_));
+}
+
+void OutputFile::Close() {
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (std::fclose(file) != 0) throw WriterError(Failure("cannot write", path_));
+}
+
+SourceReader::SourceReader(const Bytes& bytes, const std::string& path) : bytes_(bytes), path_(path) {
+  if (path_.empty()) {
+    size_ = static_cast<int64_t>(bytes_.size());
+    return;
+  }
+  file_ = std::fopen(path_.c_str(), "rb");
+  if (!file_ || fseeko(file_, 0, SEEK_END) != 0 || (size_ = ftello(file_)) < 0 || fseeko(file_, 0, SEEK_SET) != 0) {
+    std::string message = Failure("cannot read", path_);
+    if (file_) std::fclose(file_);
+    throw WriterError(message);
+  }
+}
+
+SourceReader::~SourceReader() {
+  if (file_) std::fclose(file_);
+}
+
+size_t SourceReader::Read(uint8_t* buffer, size_t capacity) {
+  size_t count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(capacity), size_ - position_));
+  if (count == 0) return 0;
+  if (!file_) {
+    std::memcpy(buffer, bytes_.data() + position_, count);
+  } else if (std::fread(buffer, 1, count, file_) != count) {
+    // A file that shrinks while it is packed would leave a header that lies.
+    throw WriterError(Failure("cannot read", path_));
+  }
+  position_ += static_cast<int64_t>(count);
+  return count;
+}
+
+void SourceReader::Rewind() {
+  position_ = 0;
+  if (file_ && fseeko(file_, 0, SEEK_SET) != 0) throw WriterError(Failure("cannot seek in", path_));
+}
+
+int64_t CopySource(SourceReader& source, OutputFile& out) {
+  std::vector<uint8_t> piece(1 << 20);
+  int64_t total = 0;
+  while (size_t n = source.Read(piece.data(), piece.size())) {
+    out.Write(piece.data(), n);
+    total += static_cast<int64_t>(n);
+  }
+  return total;
+}
+
+}  // namespace dad

@@ -1,0 +1,59 @@
+// Host files for the writer: the archive being written and the sources it reads.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "dad/writer/ArchiveWriter.h"
+
+namespace dad {
+
+// The archive being written; every failure raises WriterError.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(const void* data, size_t size);
+  void Write(const Bytes& bytes) { Write(bytes.data(), bytes.size()); }
+  void WriteWord(int32_t value);
+  int64_t Position();
+  void SeekTo(int64_t offset);
+  void SeekToEnd();
+  // Flushes and closes; raises when the data did not reach the file.
+  void Close();
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+// The content of an entry or the stub, from memory or from a host file, read
+// in pieces so that a large file is never held whole.
+class SourceReader {
+ public:
+  SourceReader(const Bytes& bytes, const std::string& path);
+  ~SourceReader();
+  SourceReader(const SourceReader&) = delete;
+  SourceReader& operator=(const SourceReader&) = delete;
+
+  int64_t Size() const { return size_; }
+  // Up to `capacity` bytes; 0 at the end.
+  size_t Read(uint8_t* buffer, size_t capacity);
+  void Rewind();
+
+ private:
+  const Bytes& bytes_;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+};
+
+// Copies the whole source to the output; returns the count.
+int64_t CopySource(SourceReader& source, OutputFile& out);
+
+}  // namespace dad
