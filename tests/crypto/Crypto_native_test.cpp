@@ -1,0 +1,91 @@
+// Our SHA-1 and AES-256-CBC against OpenSSL's, on many inputs.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <random>
+
+#include "Hex.h"
+#include "crypto/Aes.h"
+#include "crypto/SecHash.h"
+
+namespace {
+
+// Covers every remainder of a 64-byte block over three blocks and more.
+TEST(SecHashVersusOpenSsl, AgreesForInputsOf0To200Bytes) {
+  std::mt19937 random(2024);
+  TSecHash hash;
+  for (int length = 0; length <= 200; ++length) {
+    std::vector<uint8_t> input(length);
+    for (uint8_t& b : input) b = static_cast<uint8_t>(random());
+    uint8_t ours[20], standard[SHA_DIGEST_LENGTH];
+    hash.HashBuffer(input.data(), length, ours);
+    SHA1(input.data(), input.size(), standard);
+    for (int i = 0; i < 20; i += 4) std::reverse(standard + i, standard + i + 4);
+    EXPECT_EQ(ToHex(ours, 20), ToHex(standard, 20)) << "length " << length;
+  }
+}
+
+std::vector<uint8_t> OpenSslDecrypt(const std::vector<uint8_t>& ciphertext, const TAesKey& key,
+                                    const TAesBlock& iv) {
+  std::vector<uint8_t> plaintext(ciphertext.size() + 16);
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  int length = 0, finalLength = 0;
+  EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
+  EVP_CIPHER_CTX_set_padding(context, 0);
+  EVP_DecryptUpdate(context, plaintext.data(), &length, ciphertext.data(),
+                    static_cast<int>(ciphertext.size()));
+  EVP_DecryptFinal_ex(context, plaintext.data() + length, &finalLength);
+  EVP_CIPHER_CTX_free(context);
+  plaintext.resize(length + finalLength);
+  return plaintext;
+}
+
+// Small sizes and sizes spanning several internal batches, each with its own
+// key and IV.
+TEST(DecryptStreamVersusOpenSsl, AgreesForRandomKeysIvsAndSizes) {
+  std::mt19937 random(42);
+  for (int trial = 0; trial < 200; ++trial) {
+    TAesKey key;
+    TAesBlock iv;
+    for (uint8_t& b : key) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : iv) b = static_cast<uint8_t>(random());
+    const uint32_t blocks = trial % 2 ? random() % 64 : random() % 20000;
+    std::vector<uint8_t> ciphertext(16 * blocks);
+    for (uint8_t& b : ciphertext) b = static_cast<uint8_t>(random());
+
+    TMemoryStream source, dest;
+    source.Write(ciphertext.data(), static_cast<int32_t>(ciphertext.size()));
+    DecryptStream(source, 0, key, iv, dest, nullptr);
+    ASSERT_TRUE(dest.Bytes() == OpenSslDecrypt(ciphertext, key, iv))
+        << "trial " << trial << ", " << ciphertext.size() << " bytes";
+  }
+}
+
+// Decrypting a long source in Count pieces (IV chained from the last
+// ciphertext block) matches one OpenSSL pass over the whole.
+TEST(DecryptStreamVersusOpenSsl, AgreesWhenDecryptedInPieces) {
+  std::mt19937 random(7);
+  TAesKey key;
+  TAesBlock firstIv;
+  for (uint8_t& b : key) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : firstIv) b = static_cast<uint8_t>(random());
+  std::vector<uint8_t> ciphertext(300000);
+  for (uint8_t& b : ciphertext) b = static_cast<uint8_t>(random());
+  const std::vector<uint8_t> expected = OpenSslDecrypt(ciphertext, key, firstIv);
+
+  for (int32_t piece : {16, 4096, 65520, 65536, 65552, 100000}) {
+    TMemoryStream source, dest;
+    source.Write(ciphertext.data(), static_cast<int32_t>(ciphertext.size()));
+    source.SetPosition(0);
+    TAesBlock iv = firstIv;
+    while (source.Position() < source.Size()) {
+      DecryptStream(source, piece, key, iv, dest, nullptr);
+      std::copy_n(&ciphertext[source.Position() - 16], 16, iv.begin());
+    }
+    EXPECT_TRUE(dest.Bytes() == expected) << "piece " << piece;
+  }
+}
+
+}  // namespace
