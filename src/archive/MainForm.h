@@ -56,6 +56,9 @@ struct TMainForm {
   int32_t FailedAttempts = 0;
   bool AbortRequested = false;
   int32_t ProgressTotal = 0;
+  // PlainSize of the entry being inflated: the measure of the decompression
+  // percentage (ProgressTotal then holds the compressed size).
+  int32_t EntryPlainSize = 0;
   std::string CurrentFileName;
   std::string MessageFilePath;
   std::string RunAfterPath;
