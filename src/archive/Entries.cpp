@@ -1,0 +1,270 @@
+#include "archive/Entries.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "archive/FormControls.h"
+#include "archive/Run.h"
+#include "archive/Trailer.h"
+#include "base/DecompressionStream.h"
+#include "crypto/Aes.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace {
+
+const char kMessageFileName[] = "12MSGevt.txt";
+const char kDamagedTable[] = "Damaged entry table";
+// Written beside the target and moved over it once complete, so that a failed
+// write leaves neither a truncated file nor a destroyed older one.
+const char kPartSuffix[] = ".ombrix-part";
+// The smallest entry: its header, NameLength and one name block.
+constexpr int64_t kMinEntrySize = 20 + 16;
+
+const TAesBlock kZeroIv{};
+
+// Where the table lies in the file; every length read from it must stay inside.
+struct TEntryTable {
+  int32_t length = 0;
+  int32_t entryCount = 0;
+  int64_t end = 0;  // file offset of the TableLength word
+};
+
+[[noreturn]] void DamagedTable() { throw Exception(kDamagedTable); }
+
+// Reads TableLength and EntryCount and leaves the archive at the first entry.
+TEntryTable LocateEntryTable(TMainForm& form) {
+  if (!form.ArchiveStream) DamagedTable();
+  TStream& archive = *form.ArchiveStream;
+  TEntryTable table;
+  table.end = archive.Size() - (static_cast<int64_t>(form.NoticeEnd) + 24);
+  if (table.end < 0) DamagedTable();
+  archive.SetPosition(table.end);
+  table.length = ReadInt32(archive);
+  const int64_t start = table.end - table.length;
+  if (table.length < 4 || start < 0) DamagedTable();
+  archive.SetPosition(start);
+  table.entryCount = ReadInt32(archive);
+  if (table.entryCount > (table.length - 4) / kMinEntrySize) DamagedTable();
+  return table;
+}
+
+TEntryHeader ReadEntryHeader(TStream& archive) {
+  TEntryHeader header;
+  header.StoredSize = ReadInt32(archive);
+  header.PlainSize = ReadInt32(archive);
+  header.EncryptedSize = ReadInt32(archive);
+  header.RunAfterFlag = ReadInt32(archive);
+  return header;
+}
+
+// Checks the name and body lengths against what is left of the table before
+// anything is allocated for them.
+void CheckEntryLengths(const TEntryTable& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
+  const int64_t left = table.end - position;
+  if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left) DamagedTable();
+  if (encryptedSize < 0 || encryptedSize > left - nameLength) DamagedTable();
+}
+
+std::string BaseFolder(const TMainForm& form) {
+  if (!form.DestinationExists) return form.ExeFolder;
+  std::string base = form.Destination;
+  if (base.empty() || base.back() != '\\') base += '\\';
+  return base;
+}
+
+// Copies exactly `count` bytes; false when the source delivers fewer.
+bool CopyExactly(TStream& source, TStream& dest, int64_t count) {
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(count, TStream::kCopyPieceSize)));
+  while (count > 0) {
+    const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(count, TStream::kCopyPieceSize));
+    const int32_t got = source.Read(piece.data(), wanted);
+    if (got <= 0) return false;
+    if (dest.Write(piece.data(), got) != got) return false;
+    count -= got;
+  }
+  return true;
+}
+
+// The file content of a decrypted body: PlainSize bytes of the inflated data,
+// or of the plaintext itself (PlainSize 0: all of it). False when the data
+// holds fewer bytes or cannot be inflated.
+bool EntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& plain, TMemoryStream& output) {
+  if (header.PlainSize < 0) return false;
+  if (!IsCompressed(header)) {
+    if (header.PlainSize == 0) return output.CopyFrom(plain, 0) == plain.Size();
+    return CopyExactly(plain, output, header.PlainSize);
+  }
+  // An inflating stream cannot tell its size, so a size of 0 cannot be taken.
+  if (header.PlainSize == 0) return false;
+  form.ProgressTotal = static_cast<int32_t>(plain.Size());
+  form.EntryPlainSize = header.PlainSize;
+  TDecompressionStream inflater(plain);
+  inflater.OnProgress = form.DecompressProgress;
+  inflater.SetPosition(0);
+  return CopyExactly(inflater, output, header.PlainSize);
+}
+
+// Writes beside the target first: see kPartSuffix.
+bool WriteFileReplacing(const TMemoryStream& content, const std::string& path) {
+  const std::string part = path + kPartSuffix;
+  if (content.SaveToFile(part) && platform::MoveFileReplacing(part, path)) return true;
+  platform::DeleteFile(part);
+  return false;
+}
+
+// One walk over the table: where it writes, how far it has come, and the work
+// streams that every entry reuses.
+struct TWalk {
+  TEntryTable table;
+  std::string base;
+  int64_t done = 0;  // the overall progress count
+  TMemoryStream nameCipher, bodyCipher, bodyPlain;
+};
+
+// Decrypts, inflates and writes one entry whose ciphertext has been read.
+// Returns the output path, or empty when the entry could not be written.
+std::string WriteEntry(TMainForm& form, TWalk& walk, const TEntryHeader& header, const std::string& name,
+                       const TKeyBlock& key) {
+  TMemoryStream output;
+  if (header.EncryptedSize != 0) {
+    const bool decrypted = DecryptBody(form, walk.bodyCipher, walk.bodyPlain, key);
+    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.length));
+    walk.done += header.EncryptedSize;
+    if (!decrypted || !EntryContent(form, header, walk.bodyPlain, output)) return "";
+  }
+  const std::string path = EntryOutputPath(walk.base, name);
+  if (path.empty() || !WriteFileReplacing(output, path)) return "";
+  return path;
+}
+
+void NoteWrittenEntry(TMainForm& form, const TEntryHeader& header, const std::string& path) {
+  if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
+  if ((header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Windows drops trailing dots and blanks from a step, and takes a device name
+// with any extension ("con.txt") or trailing blanks ("nul ") as the device.
+bool IsDeviceName(const std::string& step) {
+  std::string stem = step.substr(0, step.find('.'));
+  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (platform::TextEqualIgnoreCase(stem, device)) return true;
+  }
+  if (stem.size() != 4) return false;
+  const std::string prefix = stem.substr(0, 3);
+  const unsigned char digit = static_cast<unsigned char>(stem[3]);
+  // CP1252 0xB9, 0xB2, 0xB3 are the superscript digits, devices too.
+  const bool portDigit = (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+  return portDigit && (platform::TextEqualIgnoreCase(prefix, "COM") || platform::TextEqualIgnoreCase(prefix, "LPT"));
+}
+
+bool IsDotStep(const std::string& step) {
+  return step.find_first_not_of(". ") == std::string::npos;
+}
+
+}  // namespace
+
+bool IsCompressed(const TEntryHeader& header) { return header.StoredSize != header.PlainSize; }
+
+std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock& key) {
+  source.SetPosition(0);
+  TMemoryStream plain;
+  form.ProgressTotal = static_cast<int32_t>(source.Size());
+  DecryptStream(source, source.Size(), key, kZeroIv, plain, form.DecryptProgress);
+  const std::vector<uint8_t>& bytes = plain.Bytes();
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+}
+
+bool DecryptBody(TMainForm& form, TMemoryStream& source, TStream& dest, const TKeyBlock& key) {
+  try {
+    source.SetPosition(0);
+    form.ProgressTotal = static_cast<int32_t>(source.Size());
+    DecryptStream(source, source.Size(), key, kZeroIv, dest, form.DecryptProgress);
+    dest.SetPosition(0);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string StoredNameRemainder(const std::string& name) {
+  const size_t folderLength = FolderPart(name.substr(0, 255)).size();
+  if (folderLength >= 4) return name.substr(3);
+  if (folderLength >= 1) return FileNamePart(name);
+  return name;
+}
+
+bool SafeRelativePath(const std::string& relative) {
+  if (relative.empty() || IsSeparator(relative.front()) || IsSeparator(relative.back())) return false;
+  if (relative.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = start;
+    while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+    const std::string step = relative.substr(start, end - start);
+    if (IsDotStep(step) || IsDeviceName(step)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string EntryOutputPath(const std::string& base, const std::string& name) {
+  const std::string relative = StoredNameRemainder(name);
+  // An empty base would put the files at the root of the current drive.
+  if (base.empty() || !SafeRelativePath(relative)) return "";
+  std::string path = base;
+  if (path.back() != '\\') path += '\\';
+  path += relative;
+  CreateFolderTree(FolderPart(path.substr(0, 255)));
+  return path;
+}
+
+int OverallPercent(int64_t done, int32_t tableLength) {
+  const long double quotient = static_cast<long double>(done) / (2.0L * tableLength);
+  return static_cast<int>(quotient * 100.0L);
+}
+
+void ExtractEntries(TMainForm& form) {
+  form.AbortRequested = false;
+  form.RunAfterPath.clear();
+  form.MessageFilePath.clear();
+  form.ExtractedFolder.clear();
+  form.FailedEntries.clear();
+  TWalk walk;
+  walk.table = LocateEntryTable(form);
+  walk.base = BaseFolder(form);
+  TStream& archive = *form.ArchiveStream;
+
+  for (int32_t i = 0; i < walk.table.entryCount && !form.AbortRequested; ++i) {
+    walk.nameCipher.Clear();
+    walk.bodyCipher.Clear();
+    walk.bodyPlain.Clear();
+    const TEntryHeader header = ReadEntryHeader(archive);
+    const int32_t nameLength = ReadInt32(archive);
+    CheckEntryLengths(walk.table, archive.Position(), nameLength, header.EncryptedSize);
+    walk.done += header.EncryptedSize;
+    walk.nameCipher.CopyFrom(archive, nameLength);
+    const TKeyBlock key = MakeKeyBlock(form.Password);
+    const std::string name = DecryptName(form, walk.nameCipher, key);
+    form.CurrentFileName = FileNamePart(name);
+    if (header.EncryptedSize != 0) walk.bodyCipher.CopyFrom(archive, header.EncryptedSize);
+
+    // Whatever goes wrong from here concerns this entry only.
+    std::string path;
+    try {
+      path = WriteEntry(form, walk, header, name, key);
+    } catch (...) {
+      path.clear();
+    }
+    if (path.empty()) {
+      form.FailedEntries.push_back(name);
+    } else {
+      NoteWrittenEntry(form, header, path);
+    }
+    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.length));
+  }
+  form.ExtractedFolder = walk.base;
+}

@@ -1,0 +1,34 @@
+// Null-safe access to the controls of TMainForm. The run also works without a
+// window (dad, tests): there every control pointer is null and these do nothing.
+#pragma once
+
+#include <string>
+
+#include "archive/MainForm.h"
+#include "base/LocalizedText.h"
+
+inline std::string ControlText(const platform::Control* control) {
+  return control ? control->Text() : std::string();
+}
+
+inline void SetControlText(platform::Control* control, const std::string& text) {
+  if (control) control->SetText(text);
+}
+
+inline void ShowControl(platform::Control* control) {
+  if (control) control->SetVisible(true);
+}
+
+inline void SetBarPosition(platform::Control* bar, int position) {
+  if (bar) bar->SetPosition(position);
+}
+
+// The close request goes to the main window; without one there is nothing to close.
+inline void RequestClose(TMainForm& form) {
+  if (form.MainForm) platform::PostCloseRequest(*form.MainForm);
+}
+
+// A language-dependent text in the archive's language.
+inline std::string Localized(const TMainForm& form, const std::string& key) {
+  return LocalizedText(form.Language, key);
+}

@@ -1,0 +1,150 @@
+#include "archive/Run.h"
+
+#include "archive/Entries.h"
+#include "archive/FormControls.h"
+#include "archive/PasswordCheck.h"
+#include "archive/Trailer.h"
+#include "crypto/PasswordPreparation.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr int kAttemptLimit = 3;
+constexpr size_t kFailedNamesShown = 10;
+const char kSetupFolderName[] = "sfd_inst";
+
+// Marks the form as running for the life of one run, so that an OK click taken
+// by a pump inside the run cannot start a second one on the same stream.
+class TRunScope {
+ public:
+  explicit TRunScope(TMainForm& form) : form_(form) { form_.RunInProgress = true; }
+  ~TRunScope() { form_.RunInProgress = false; }
+  TRunScope(const TRunScope&) = delete;
+  TRunScope& operator=(const TRunScope&) = delete;
+
+ private:
+  TMainForm& form_;
+};
+
+// Sets the archive back to its start however the run ends.
+class TArchiveRewind {
+ public:
+  explicit TArchiveRewind(TMainForm& form) : form_(form) {}
+  ~TArchiveRewind() {
+    if (form_.ArchiveStream) form_.ArchiveStream->SetPosition(0);
+  }
+  TArchiveRewind(const TArchiveRewind&) = delete;
+  TArchiveRewind& operator=(const TArchiveRewind&) = delete;
+
+ private:
+  TMainForm& form_;
+};
+
+void ShowRunError(TMainForm& form, const std::string& text) {
+  platform::Beep(48);
+  platform::ShowMessageBox(form.MainForm, text, Localized(form, "DAD Fehler"), platform::kMbOk);
+}
+
+// "." and ".." both mean the current folder itself.
+void ResolveDestination(TMainForm& form) {
+  if (form.SetupMode) {
+    form.Destination = PrepareSetupFolder(form);
+  } else {
+    const std::string typed = ControlText(form.DestinationEdit);
+    form.Destination = typed == "." || typed == ".." ? platform::CurrentFolder() : typed;
+  }
+  form.DestinationExists = platform::FolderExists(form.Destination) || CreateFolderTree(form.Destination);
+}
+
+std::string FailedEntriesText(const TMainForm& form) {
+  std::string text = Localized(form, "Nicht alle Dateien konnten entpackt werden!");
+  const std::vector<std::string>& failed = form.FailedEntries;
+  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i) text += "\r\n" + failed[i];
+  if (failed.size() > kFailedNamesShown) text += "\r\n...";
+  return text;
+}
+
+// The message file first, then the marked file or else the destination in the
+// file explorer.
+void RunCompletionActions(const TMainForm& form) {
+  if (!form.MessageFilePath.empty()) OpenInFolder(form.MessageFilePath);
+  if (!form.RunAfterPath.empty()) {
+    OpenInFolder(form.RunAfterPath);
+  } else if (!form.ExtractedFolder.empty()) {
+    platform::ShellOpen("open", "explorer.exe", "/n,/e," + FolderPart(form.ExtractedFolder.substr(0, 255)), "", 1);
+  }
+}
+
+// The working state, the walk and what follows it. Any failure that the walk
+// lets pass ends up here as one message; the window then stays open.
+void ExtractAndFinish(TMainForm& form) {
+  try {
+    ShowControl(form.StatusLabel);
+    SetControlText(form.StatusLabel, Localized(form, "Bitte etwas Geduld..."));
+    ShowControl(form.ProgressBar);
+    form.AbortRequested = false;
+    SetControlText(form.CancelButton, Localized(form, "Abbruch"));
+    ExtractEntries(form);
+    if (!form.FailedEntries.empty()) {
+      ShowRunError(form, FailedEntriesText(form));
+      return;
+    }
+    if (!form.AbortRequested) RunCompletionActions(form);
+    platform::Beep(0);
+    platform::PumpPendingMessages();
+    RequestClose(form);
+  } catch (...) {
+    ShowRunError(form, Localized(form, "Fehler beim Entschl\xFCsseln!"));
+  }
+}
+
+}  // namespace
+
+void RunExtraction(TMainForm& form) {
+  if (form.RunInProgress) return;
+  TRunScope running(form);
+  form.Password = PreparePassword(ControlText(form.PasswordEdit));
+  // A malformed escape empties the password: the run ends without a word.
+  if (form.Password.empty()) return;
+  HashPassword(form, form.Password);
+  ResolveDestination(form);
+
+  TArchiveRewind rewind(form);
+  if (!CheckTrailerMagic(form)) {
+    ShowRunError(form, Localized(form, "Keine g\xFCltige Roreriderizaz-Datei"));
+    return;
+  }
+  if (!CheckPasswordDigest(form)) {
+    ShowRunError(form, Localized(form, "Pr\xFC" "fsummenfehler"));
+    if (++form.FailedAttempts >= kAttemptLimit) RequestClose(form);
+    return;
+  }
+  ExtractAndFinish(form);
+  SetControlText(form.StatusLabel, Localized(form, "Dateien entschl\xFCsselt"));
+}
+
+std::string PrepareSetupFolder(TMainForm& form) {
+  form.ExeFolder = platform::TempFolder() + kSetupFolderName;
+  if (form.ExeFolder.back() != '\\') form.ExeFolder += '\\';
+  return CreateFolderTree(form.ExeFolder) ? form.ExeFolder : std::string();
+}
+
+bool CreateFolderTree(const std::string& path) {
+  auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  std::string folder = path;
+  while (folder.size() > 1 && isSeparator(folder.back())) folder.pop_back();
+  if (folder.empty()) return false;
+  if (platform::FolderExists(folder)) return true;
+  // Every folder above it, from the top down; those that exist are passed by.
+  for (size_t i = 1; i < folder.size(); ++i) {
+    if (!isSeparator(folder[i]) || isSeparator(folder[i - 1])) continue;
+    const std::string above = folder.substr(0, i);
+    if (!platform::FolderExists(above)) platform::CreateFolder(above);
+  }
+  return platform::CreateFolder(folder);
+}
+
+void OpenInFolder(const std::string& path) {
+  platform::ShellOpen("Open", path, "", FolderPart(path.substr(0, 255)), 1);
+}

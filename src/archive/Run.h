@@ -1,0 +1,30 @@
+// The extraction run started by the OK button, and the path operations it uses.
+//
+// Outcomes of a run (each error box follows MessageBeep(48), caption "DAD Fehler"):
+//   prepared password empty      nothing happens
+//   magic not recognised         "Keine g\xFCltige ...-Datei"; window stays open
+//   digest mismatch              "Pr\xFCfsummenfehler"; the third one closes the window
+//   damaged table, bad name      "Fehler beim Entschl\xFCsseln!"; window stays open
+//   entries not written          "Nicht alle Dateien konnten entpackt werden!" and
+//                                their names; window stays open
+//   completed                    completion actions, MessageBeep(0), close request
+//   aborted                      MessageBeep(0), close request
+// Whatever the outcome after the destination step, ArchiveStream ends at 0.
+#pragma once
+
+#include <string>
+
+#include "archive/MainForm.h"
+
+// Runs one extraction inside the OK click. A call made while a run is in
+// progress (an OK click reached through the message pumps) is ignored.
+void RunExtraction(TMainForm& form);
+
+// TempFolder + "sfd_inst\", stored in ExeFolder; returned when it exists
+// afterwards, else "".
+std::string PrepareSetupFolder(TMainForm& form);
+// Creates the folder with every missing folder above it; true when it exists
+// afterwards. Either slash separates; trailing ones are ignored.
+bool CreateFolderTree(const std::string& path);
+// ShellExecuteA "Open" on the path, working folder its folder part, shown normally.
+void OpenInFolder(const std::string& path);
