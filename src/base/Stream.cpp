@@ -17,13 +17,14 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   }
   std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(count, 0), kCopyPieceSize)));
   int64_t written = 0;
-  // Reads are not checked: a short source leaves the rest of a piece as it was,
-  // as every caller expects whole sources.
+  // Only what arrived is written, and a source that is used up ends the copy:
+  // callers compare the result with the count they asked for.
   while (count > 0) {
     int32_t n = static_cast<int32_t>(std::min<int64_t>(count, kCopyPieceSize));
-    source.Read(piece.data(), n);
-    written += Write(piece.data(), n);
-    count -= n;
+    int32_t got = source.Read(piece.data(), n);
+    if (got <= 0) break;
+    written += Write(piece.data(), got);
+    count -= got;
   }
   return written;
 }

@@ -29,7 +29,8 @@ class TStream {
   void SetPosition(int64_t position) { Seek(position, SeekOrigin::Begin); }
 
   // Copies `count` bytes from the source's position to this stream's position;
-  // count 0 copies the whole source from position 0. Returns the bytes written.
+  // count 0 copies the whole source from position 0. Returns the bytes written,
+  // fewer than asked when the source ran out.
   int64_t CopyFrom(TStream& source, int64_t count);
 };
 
