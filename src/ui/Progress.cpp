@@ -1,0 +1,58 @@
+#include "ui/Progress.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "base/LocalizedText.h"
+#include "platform/Controls.h"
+
+namespace {
+
+TMainForm* ShownForm() { return FormRef != nullptr && FormRef->MainForm != nullptr ? FormRef : nullptr; }
+
+void ShowPercent(TMainForm& form, int percent) {
+  form.ProgressBar->SetPosition(percent);
+  form.MainForm->SetText(std::to_string(percent) + " %");
+}
+
+}  // namespace
+
+int Percent(int64_t done, int64_t total) {
+  if (total <= 0) return 0;
+  // long double is the x87 extended format on x86 (g++ and mingw alike); the
+  // two roundings are what make 53 of 100 come out as 52.
+  long double quotient = static_cast<long double>(done) / static_cast<long double>(total);
+  long double product = quotient * 100.0L;
+  if (product >= static_cast<long double>(INT_MAX)) return INT_MAX;
+  if (product <= static_cast<long double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(product);
+}
+
+void ShowDecryptProgress(int32_t done) {
+  TMainForm* form = ShownForm();
+  if (form == nullptr) return;
+  if (done == 0) {
+    std::string text = form->CurrentFileName.empty()
+                           ? LocalizedText(form->Language, "Initialisierung...")
+                           : LocalizedText(form->Language, "Entschl\xFCssle") + " " + form->CurrentFileName;
+    form->StatusLabel->SetText(text);
+  } else if (form->ProgressTotal > 0) {
+    ShowPercent(*form, Percent(done, form->ProgressTotal));
+  }
+  platform::PumpPendingMessages();
+}
+
+void ShowDecompressProgress(TDecompressionStream& stream) {
+  TMainForm* form = ShownForm();
+  if (form == nullptr) return;
+  // ProgressTotal is the compressed size here, which the inflated count passes
+  // for every entry that compresses; the entry's own size is the right measure.
+  int percent = std::min(100, Percent(stream.Position(), form->EntryPlainSize));
+  if (percent == 0) {
+    form->StatusLabel->SetText(LocalizedText(form->Language, "Dekomprimiere ") + form->CurrentFileName);
+    platform::PumpPaintMessages(*form->StatusLabel);
+  }
+  ShowPercent(*form, percent);
+  platform::PumpPendingMessages();
+}
