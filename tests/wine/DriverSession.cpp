@@ -1,0 +1,110 @@
+#include "wine/DriverSession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <vector>
+
+#include "wine/WineHost.h"
+
+extern char** environ;
+
+namespace wine {
+namespace {
+
+// Longer than any wait a command asks for; a driver silent this long is stuck.
+constexpr int kReplyTimeoutMs = 60000;
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[++i];
+    if (next == 'n') out += '\n';
+    else if (next == 'r') out += '\r';
+    else if (next == 'x' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else out += next;
+  }
+  return out;
+}
+
+}  // namespace
+
+DriverSession::DriverSession() {
+  signal(SIGPIPE, SIG_IGN);  // a driver that died shows as a failed Ask, not a dead suite
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  const std::string runner = SourceDir() + "/scripts/wine-run";
+  const std::string driver = Win64Build() + "/wine_driver.exe";
+  char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>(driver.c_str()), nullptr};
+  if (posix_spawn(&pid_, runner.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  toDriver_ = in[1];
+  fromDriver_ = out[0];
+}
+
+DriverSession::~DriverSession() {
+  if (toDriver_ >= 0) close(toDriver_);  // end of input: the driver cleans up and ends
+  if (pid_ > 0) {
+    int status = 0;
+    for (int wait = 0; wait < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++wait) usleep(50000);
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+  }
+  if (fromDriver_ >= 0) close(fromDriver_);
+}
+
+std::string DriverSession::ReadLine() {
+  for (;;) {
+    const size_t end = pending_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      return line;
+    }
+    pollfd ready{fromDriver_, POLLIN, 0};
+    if (poll(&ready, 1, kReplyTimeoutMs) <= 0) return "error driver gave no reply";
+    char buffer[4096];
+    const ssize_t got = read(fromDriver_, buffer, sizeof buffer);
+    if (got <= 0) return "error driver ended";
+    pending_.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+std::string DriverSession::Ask(const std::string& command) {
+  if (pid_ <= 0) return "error: driver not started";
+  const std::string line = command + "\n";
+  if (write(toDriver_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    return "error: driver not listening";
+  const std::string reply = ReadLine();
+  if (reply == "ok") return "";
+  if (reply.rfind("ok ", 0) == 0) return Unescape(reply.substr(3));
+  return "error: " + (reply.rfind("error ", 0) == 0 ? reply.substr(6) : reply) + " (after " + command + ")";
+}
+
+std::vector<long> Numbers(const std::string& reply) {
+  std::vector<long> numbers;
+  std::istringstream in(reply);
+  for (long n; in >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+}  // namespace wine

@@ -1,0 +1,71 @@
+#include "wine/WineTest.h"
+
+#include "wine/WineHost.h"
+
+namespace wine {
+
+void WineTest::SetUp() {
+  if (!WhyNotReady().empty()) GTEST_SKIP() << WhyNotReady();
+  driver_ = std::make_unique<DriverSession>();
+}
+
+AppearanceRecord DistinctColors() {
+  AppearanceRecord record;
+  record.LinkBackColor = 0x30A0F0;
+  record.LinkShadowColor = 0x202020;
+  record.LinkTextColor = 0x600000;
+  record.PasswordLabelColor = 0x000080;
+  record.PasswordBackColor = 0xC0F0FF;
+  record.PasswordTextColor = 0x400040;
+  record.DestinationLabelColor = 0x004000;
+  record.DestinationBackColor = 0xE0FFE0;
+  record.DestinationTextColor = 0x404000;
+  record.StatusTextColor = 0x000040;
+  record.GradientTopColor = 0xF0C080;
+  record.GradientBottomColor = 0x402010;
+  record.InfoBackColor = 0xF0F0D0;
+  record.ProgressColor = 0x00C000;
+  record.BrowseBackColor = 0x8040C0;
+  record.BrowseTextColor = 0xFFFFFF;
+  record.MaskBackColor = 0x40C080;
+  record.MaskTextColor = 0x000000;
+  record.OkBackColor = 0x2060E0;
+  record.OkTextColor = 0xFFFFFF;
+  record.CancelBackColor = 0xA02060;
+  record.CancelTextColor = 0xFFFFF0;
+  record.LanguageCode = 0;
+  return record;
+}
+
+dad::ArchiveSpec WithAppearance(dad::ArchiveSpec spec, const AppearanceRecord& record) {
+  spec.appearance = AppearanceBytes(record);
+  return spec;
+}
+
+dad::ArchiveSpec PlainSpec() {
+  dad::ArchiveSpec spec;
+  spec.stubPath = Win64Build() + "/ombrix.exe";
+  spec.password = "geheim";
+  spec.linkUrl = "https://example.org/download";
+  spec.linkCaption = "<<< example.org >>>";
+  dad::WriterEntry entry;
+  entry.name = "C:\\Docs\\readme.txt";
+  entry.content = dad::Bytes{'h', 'e', 'l', 'l', 'o'};
+  spec.entries.push_back(entry);
+  return WithAppearance(spec, DistinctColors());
+}
+
+void WineTest::WriteProgram(const dad::ArchiveSpec& spec) { dad::WriteArchive(spec, ProgramPath()); }
+
+std::string WineTest::StartProgram() { return Ask("start " + WindowsPath(ProgramPath())); }
+
+std::string WineTest::OpenWindow(const dad::ArchiveSpec& spec) {
+  WriteProgram(spec);
+  const std::string started = StartProgram();
+  if (started.rfind("error", 0) == 0) return started;
+  return Ask("window 20000");
+}
+
+std::string WineTest::ProgramFolder() const { return WindowsPath(folder_.Path()) + "\\"; }
+
+}  // namespace wine

@@ -1,0 +1,47 @@
+// The fixture of the wine suite: each test writes an archive after the win64
+// stub into a folder of its own and works the program through the driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dad/writer/ArchiveWriter.h"
+#include "support/TempFolder.h"
+#include "ui/Appearance.h"
+#include "wine/DriverSession.h"
+
+namespace wine {
+
+// An archive that opens a window: German, distinct colours, a link, no notice,
+// one small entry, the password "geheim".
+dad::ArchiveSpec PlainSpec();
+dad::ArchiveSpec WithAppearance(dad::ArchiveSpec spec, const AppearanceRecord& record);
+// No two colours alike and none a system colour.
+AppearanceRecord DistinctColors();
+
+class WineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Writes `spec` after the win64 stub as <folder>/ombrix.exe.
+  void WriteProgram(const dad::ArchiveSpec& spec);
+  // Starts the written program; the reply of "start".
+  std::string StartProgram();
+  // Writes, starts and waits for the window; "" when it stands.
+  std::string OpenWindow(const dad::ArchiveSpec& spec);
+
+  DriverSession& Driver() { return *driver_; }
+  std::string Ask(const std::string& command) { return driver_->Ask(command); }
+  std::string ProgramPath() const { return folder_.File("ombrix.exe"); }
+  // The program's folder as the program sees it, with its trailing backslash.
+  std::string ProgramFolder() const;
+
+  TempFolder folder_;
+
+ private:
+  std::unique_ptr<DriverSession> driver_;
+};
+
+}  // namespace wine

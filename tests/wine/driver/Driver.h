@@ -1,0 +1,49 @@
+// The test driver: a console program that starts the extractor, finds its
+// windows and works them the way a person would, one command per line.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace driver {
+
+// The program under test and the windows found for it.
+struct Target {
+  PROCESS_INFORMATION process{};
+  HWND main = nullptr;  // the visible top-level window that is not a message box
+  HWND box = nullptr;   // the message box found by the last "box" command
+};
+
+// Waits: polls until `done` holds or `ms` pass; true when it held.
+template <class Check>
+bool PollFor(DWORD ms, Check done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start >= ms) return false;
+    Sleep(20);
+  }
+}
+
+// Process and windows (Target.cpp).
+bool StartProgram(Target& target, const std::string& commandLine);
+bool Running(const Target& target);
+HWND FindMainWindow(DWORD pid);
+HWND FindMessageBox(DWORD pid);
+// A control of the main window by its id (0: the main window itself).
+HWND FindControl(const Target& target, int id);
+std::string WindowText(HWND window);
+std::string WindowClass(HWND window);
+// Lets the target handle what it was sent and posted before we look again.
+void Settle(const Target& target);
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName);
+void EndChildren(DWORD parent);
+
+// Input (Input.cpp).
+bool PressKeys(const Target& target, const std::string& keys);
+bool ClickAt(HWND control);
+void TypeText(HWND edit, const std::string& text);
+
+}  // namespace driver

@@ -1,0 +1,76 @@
+// Keyboard and mouse input as a person gives it: real input events go through
+// the target's message loop, so its dialog navigation and key-up handlers run.
+#include <sstream>
+
+#include "Driver.h"
+
+namespace driver {
+namespace {
+
+WORD KeyCode(const std::string& name) {
+  if (name == "tab") return VK_TAB;
+  if (name == "enter") return VK_RETURN;
+  if (name == "shift") return VK_SHIFT;
+  if (name == "space") return VK_SPACE;
+  if (name == "escape") return VK_ESCAPE;
+  return 0;
+}
+
+INPUT KeyEvent(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+INPUT MouseEvent(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  return input;
+}
+
+void BringToFront(HWND window) {
+  SetForegroundWindow(window);
+  Sleep(50);
+}
+
+}  // namespace
+
+// `keys` is one chord such as "tab", "shift+tab" or "enter": every key goes
+// down in order and comes up in reverse order.
+bool PressKeys(const Target& target, const std::string& keys) {
+  std::vector<WORD> codes;
+  std::stringstream parts(keys);
+  for (std::string name; std::getline(parts, name, '+');) {
+    const WORD code = KeyCode(name);
+    if (!code) return false;
+    codes.push_back(code);
+  }
+  if (codes.empty() || !target.main) return false;
+  BringToFront(target.main);
+  std::vector<INPUT> events;
+  for (WORD code : codes) events.push_back(KeyEvent(code, false));
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) events.push_back(KeyEvent(*code, true));
+  return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
+}
+
+bool ClickAt(HWND control) {
+  RECT rect{};
+  if (!GetWindowRect(control, &rect)) return false;
+  BringToFront(GetAncestor(control, GA_ROOT));
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  Sleep(50);
+  INPUT events[] = {MouseEvent(MOUSEEVENTF_LEFTDOWN), MouseEvent(MOUSEEVENTF_LEFTUP)};
+  return SendInput(2, events, sizeof(INPUT)) == 2;
+}
+
+// Characters go straight to the edit box, so they land there whatever has the
+// focus; CP1252 bytes pass as they are.
+void TypeText(HWND edit, const std::string& text) {
+  for (unsigned char c : text) PostMessageA(edit, WM_CHAR, c, 1);
+}
+
+}  // namespace driver

@@ -1,0 +1,126 @@
+// Finding the program's windows and processes from outside it.
+#include "Driver.h"
+
+#include <tlhelp32.h>  // after windows.h, which it needs
+
+namespace driver {
+
+bool StartProgram(Target& target, const std::string& commandLine) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string line = commandLine;  // CreateProcessA may write into it
+  target = Target{};
+  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &target.process) != FALSE;
+}
+
+bool Running(const Target& target) {
+  return target.process.hProcess && WaitForSingleObject(target.process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::string WindowText(HWND window) {
+  const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT got = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
+std::string WindowClass(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+namespace {
+
+struct TopLevelSearch {
+  DWORD pid;
+  bool wantBox;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitTopLevel(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<TopLevelSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != search.pid || !IsWindowVisible(window)) return TRUE;
+  if ((WindowClass(window) == "#32770") != search.wantBox) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+HWND FindTopLevel(DWORD pid, bool wantBox) {
+  TopLevelSearch search{pid, wantBox};
+  EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+struct ControlSearch {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<ControlSearch*>(data);
+  if (GetDlgCtrlID(window) != search.id) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+std::string BaseName(const char* path) {
+  std::string name = path;
+  const size_t slash = name.find_last_of("\\/");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+HWND FindMainWindow(DWORD pid) { return FindTopLevel(pid, false); }
+HWND FindMessageBox(DWORD pid) { return FindTopLevel(pid, true); }
+
+HWND FindControl(const Target& target, int id) {
+  if (!target.main || !IsWindow(target.main)) return nullptr;
+  if (id == 0) return target.main;
+  // Controls sit on the main window or on its panel: search every descendant.
+  ControlSearch search{id};
+  EnumChildWindows(target.main, VisitChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void Settle(const Target& target) {
+  Sleep(50);
+  if (!Running(target)) return;
+  WaitForInputIdle(target.process.hProcess, 2000);
+  // A sent message is handled only once the target looks at its queue again.
+  DWORD_PTR ignored = 0;
+  if (target.main && IsWindow(target.main))
+    SendMessageTimeoutA(target.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+}
+
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
+  std::vector<DWORD> found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != parent || entry.th32ProcessID == parent) continue;
+    if (exeName.empty() || lstrcmpiA(BaseName(entry.szExeFile).c_str(), exeName.c_str()) == 0)
+      found.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+void EndChildren(DWORD parent) {
+  for (DWORD child : ChildProcesses(parent, "")) {
+    EndChildren(child);
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, child)) {
+      TerminateProcess(process, 1);
+      CloseHandle(process);
+    }
+  }
+}
+
+}  // namespace driver

@@ -1,0 +1,304 @@
+// wine_driver: works the extractor's window from outside, for the end-to-end
+// tests. Commands come one per line on standard input (or one per argument);
+// every command gets exactly one reply line, "ok[ value]" or "error reason".
+// Texts in replies are CP1252 bytes with \\, \n, \r and other control bytes
+// escaped, so that a reply is always one line; arguments take the same escapes.
+//
+//   start COMMANDLINE     starts the program               -> ok PID
+//   window [MS]           waits for its visible main window -> ok | error exited CODE
+//   exit [MS]             waits for it to end               -> ok CODE
+//   box [MS]              waits for a message box           -> ok CAPTION
+//   boxtext | boxowner    the box's text | main, none or other
+//   answer yes|no|ok      presses that button of the box
+//   text|rect|style|visible|enabled|progress|weight CONTROL
+//   focus                 the control with the keyboard focus -> ok NAME
+//   type CONTROL TEXT     types into an edit box
+//   key CHORD             tab, shift+tab, enter ... as real key presses
+//   click CONTROL         a real mouse click at the control's centre
+//   spawned EXE [MS]      waits for a child process of that name -> ok PID
+//   screen | sleep MS | kill
+//
+// CONTROL is a name of ui/ControlIds.h or a number. When input ends, the
+// program and everything it started are ended.
+#include "Driver.h"
+
+#include <commctrl.h>  // after windows.h, which it needs
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "ui/ControlIds.h"
+
+namespace driver {
+namespace {
+
+const std::map<std::string, int> kControls = {
+    {"MainForm", ids::MainForm},           {"LinkLabel", ids::LinkLabel},
+    {"MainPanel", ids::MainPanel},         {"DestinationLabel", ids::DestinationLabel},
+    {"StatusLabel", ids::StatusLabel},     {"PasswordLabel", ids::PasswordLabel},
+    {"PasswordEdit", ids::PasswordEdit},   {"DestinationEdit", ids::DestinationEdit},
+    {"MaskButton", ids::MaskButton},       {"BrowseButton", ids::BrowseButton},
+    {"OkButton", ids::OkButton},           {"CancelButton", ids::CancelButton},
+    {"LogoBox", ids::LogoBox},             {"ProgressBar", ids::ProgressBar},
+    {"InfoView", ids::InfoView},
+};
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20) {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) { out += text[i]; continue; }
+    const char next = text[++i];
+    if (next == 'n') out += '\n';
+    else if (next == 'r') out += '\r';
+    else if (next == 'x' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else out += next;
+  }
+  return out;
+}
+
+std::string Ok(const std::string& value = "") { return value.empty() ? "ok" : "ok " + value; }
+std::string Error(const std::string& reason) { return "error " + reason; }
+
+DWORD Millis(const std::string& arg, DWORD fallback) { return arg.empty() ? fallback : std::stoul(arg); }
+
+std::string ControlName(HWND window) {
+  const int id = GetDlgCtrlID(window);
+  for (const auto& [name, value] : kControls)
+    if (value == id && id != 0) return name;
+  return WindowClass(window) + "#" + std::to_string(id);
+}
+
+struct Session {
+  Target target;
+
+  HWND Control(const std::string& name) const {
+    const auto known = kControls.find(name);
+    const int id = known != kControls.end() ? known->second : std::stoi(name);
+    return FindControl(target, id);
+  }
+
+  DWORD Pid() const { return target.process.dwProcessId; }
+};
+
+using Handler = std::function<std::string(Session&, const std::string&)>;
+
+// Commands that read one property of a control.
+using Reader = std::function<std::string(HWND)>;
+
+std::string ReadFontWeight(HWND control) {
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  if (!font) return Error("no font");
+  LOGFONTA info{};
+  if (!GetObjectA(font, sizeof info, &info)) return Error("font not readable");
+  return Ok(std::to_string(info.lfWeight));
+}
+
+const std::map<std::string, Reader> kReaders = {
+    {"text", [](HWND c) { return Ok(Escape(WindowText(c))); }},
+    {"rect",
+     [](HWND c) {
+       RECT r{};
+       GetWindowRect(c, &r);
+       char out[64];
+       snprintf(out, sizeof out, "%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+       return Ok(out);
+     }},
+    {"style",
+     [](HWND c) {
+       char out[16];
+       snprintf(out, sizeof out, "0x%08lX", static_cast<unsigned long>(GetWindowLongPtrA(c, GWL_STYLE)));
+       return Ok(out);
+     }},
+    {"visible", [](HWND c) { return Ok(IsWindowVisible(c) ? "1" : "0"); }},
+    {"enabled", [](HWND c) { return Ok(IsWindowEnabled(c) ? "1" : "0"); }},
+    {"progress", [](HWND c) { return Ok(std::to_string(SendMessageA(c, PBM_GETPOS, 0, 0))); }},
+    {"weight", ReadFontWeight},
+};
+
+std::string Start(Session& s, const std::string& args) {
+  if (!StartProgram(s.target, args)) return Error("cannot start (" + std::to_string(GetLastError()) + ")");
+  return Ok(std::to_string(s.Pid()));
+}
+
+std::string ExitCode(const Session& s) {
+  DWORD code = 0;
+  GetExitCodeProcess(s.target.process.hProcess, &code);
+  return std::to_string(code);
+}
+
+std::string WaitWindow(Session& s, const std::string& args) {
+  if (PollFor(Millis(args, 10000), [&] {
+        s.target.main = FindMainWindow(s.Pid());
+        return s.target.main || !Running(s.target);
+      }) && s.target.main) {
+    Settle(s.target);
+    return Ok();
+  }
+  return Running(s.target) ? Error("timeout") : Error("exited " + ExitCode(s));
+}
+
+std::string WaitExit(Session& s, const std::string& args) {
+  if (!s.target.process.hProcess) return Error("not started");
+  if (WaitForSingleObject(s.target.process.hProcess, Millis(args, 10000)) != WAIT_OBJECT_0)
+    return Error("timeout");
+  return Ok(ExitCode(s));
+}
+
+std::string WaitBox(Session& s, const std::string& args) {
+  if (!PollFor(Millis(args, 10000), [&] {
+        s.target.box = FindMessageBox(s.Pid());
+        return s.target.box || !Running(s.target);
+      }) || !s.target.box)
+    return Running(s.target) ? Error("timeout") : Error("exited " + ExitCode(s));
+  Sleep(100);  // let the box finish laying out its texts
+  return Ok(Escape(WindowText(s.target.box)));
+}
+
+std::string BoxText(Session& s, const std::string&) {
+  if (!s.target.box || !IsWindow(s.target.box)) return Error("no box");
+  return Ok(Escape(WindowText(GetDlgItem(s.target.box, 0xFFFF))));
+}
+
+std::string BoxOwner(Session& s, const std::string&) {
+  if (!s.target.box || !IsWindow(s.target.box)) return Error("no box");
+  const HWND owner = GetWindow(s.target.box, GW_OWNER);
+  if (!owner) return Ok("none");
+  if (!s.target.main) s.target.main = FindMainWindow(s.Pid());
+  return Ok(owner == s.target.main ? "main" : "other " + WindowClass(owner));
+}
+
+std::string Answer(Session& s, const std::string& args) {
+  const std::map<std::string, int> buttons = {{"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}};
+  const auto button = buttons.find(args);
+  if (button == buttons.end()) return Error("unknown button");
+  if (!s.target.box || !IsWindow(s.target.box)) return Error("no box");
+  const HWND item = GetDlgItem(s.target.box, button->second);
+  if (!item) return Error("box has no such button");
+  PostMessageA(s.target.box, WM_COMMAND, MAKEWPARAM(button->second, BN_CLICKED), reinterpret_cast<LPARAM>(item));
+  PollFor(5000, [&] { return !IsWindow(s.target.box); });
+  s.target.box = nullptr;
+  Settle(s.target);
+  return Ok();
+}
+
+std::string Focus(Session& s, const std::string&) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(s.target.process.dwThreadId, &info)) return Error("no thread info");
+  return Ok(info.hwndFocus ? ControlName(info.hwndFocus) : "none");
+}
+
+std::string Type(Session& s, const std::string& args) {
+  const size_t space = args.find(' ');
+  const HWND edit = s.Control(args.substr(0, space));
+  if (!edit) return Error("no such control");
+  TypeText(edit, space == std::string::npos ? "" : Unescape(args.substr(space + 1)));
+  Settle(s.target);
+  return Ok();
+}
+
+std::string Key(Session& s, const std::string& args) {
+  if (!PressKeys(s.target, args)) return Error("cannot press " + args);
+  Settle(s.target);
+  return Ok();
+}
+
+std::string Click(Session& s, const std::string& args) {
+  const HWND control = s.Control(args);
+  if (!control) return Error("no such control");
+  if (!ClickAt(control)) return Error("cannot click");
+  Settle(s.target);
+  return Ok();
+}
+
+std::string Spawned(Session& s, const std::string& args) {
+  const size_t space = args.find(' ');
+  const std::string exe = args.substr(0, space);
+  std::vector<DWORD> found;
+  PollFor(Millis(space == std::string::npos ? "" : args.substr(space + 1), 10000),
+          [&] { return !(found = ChildProcesses(s.Pid(), exe)).empty(); });
+  return found.empty() ? Error("none") : Ok(std::to_string(found.front()));
+}
+
+std::string Screen(Session&, const std::string&) {
+  return Ok(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+}
+
+std::string Pause(Session&, const std::string& args) {
+  Sleep(Millis(args, 100));
+  return Ok();
+}
+
+std::string Kill(Session& s, const std::string&) {
+  EndChildren(s.Pid());
+  if (Running(s.target)) TerminateProcess(s.target.process.hProcess, 1);
+  WaitForSingleObject(s.target.process.hProcess, 5000);
+  return Ok();
+}
+
+const std::map<std::string, Handler> kCommands = {
+    {"start", Start},     {"window", WaitWindow}, {"exit", WaitExit},     {"box", WaitBox},
+    {"boxtext", BoxText}, {"boxowner", BoxOwner}, {"answer", Answer},     {"focus", Focus},
+    {"type", Type},       {"key", Key},           {"click", Click},       {"spawned", Spawned},
+    {"screen", Screen},   {"sleep", Pause},       {"kill", Kill},
+};
+
+std::string Run(Session& session, const std::string& line) {
+  const size_t space = line.find(' ');
+  const std::string name = line.substr(0, space);
+  const std::string args = space == std::string::npos ? "" : line.substr(space + 1);
+  try {
+    if (const auto command = kCommands.find(name); command != kCommands.end()) return command->second(session, args);
+    if (const auto reader = kReaders.find(name); reader != kReaders.end()) {
+      const HWND control = session.Control(args);
+      return control ? reader->second(control) : Error("no such control " + args);
+    }
+  } catch (const std::exception& e) {  // a malformed number
+    return Error(std::string("bad argument: ") + e.what());
+  }
+  return Error("unknown command " + name);
+}
+
+}  // namespace
+}  // namespace driver
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+  driver::Session session;
+  auto answer = [&](std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.empty()) return;
+    const std::string reply = driver::Run(session, line) + "\n";
+    fwrite(reply.data(), 1, reply.size(), stdout);
+    fflush(stdout);
+  };
+  if (argc > 1) {
+    for (int i = 1; i < argc; ++i) answer(argv[i]);
+  } else {
+    for (std::string line; std::getline(std::cin, line);) answer(line);
+  }
+  if (session.target.process.hProcess) driver::Kill(session, "");
+  return 0;
+}

@@ -1,0 +1,121 @@
+// The main window as a person meets it: where it stands, what it says, where
+// the focus goes, and how setup mode and the language change it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wine/WineHost.h"
+#include "wine/WineTest.h"
+
+namespace wine {
+namespace {
+
+using MainWindow = WineTest;
+
+constexpr unsigned long kMaximizeBox = 0x00010000;  // WS_MAXIMIZEBOX
+constexpr unsigned long kMinimizeBox = 0x00020000;  // WS_MINIMIZEBOX
+constexpr unsigned long kSizingBorder = 0x00040000; // WS_THICKFRAME
+
+unsigned long Style(const std::string& reply) { return std::stoul(reply, nullptr, 16); }
+
+dad::ArchiveSpec InLanguage(int language, int32_t magic = dad::kMagicPlain) {
+  AppearanceRecord record = DistinctColors();
+  record.LanguageCode = static_cast<uint8_t>(language);
+  dad::ArchiveSpec spec = WithAppearance(PlainSpec(), record);
+  spec.magic = magic;
+  return spec;
+}
+
+TEST_F(MainWindow, StandsCentredWithoutMaximizeBox) {
+  ASSERT_EQ(OpenWindow(PlainSpec()), "");
+  EXPECT_EQ(Ask("text MainForm"), "Ombrix");
+  // (1024 - 672) / 2 = 176 and (768 - 453) / 2 = 157 (rounded down).
+  const std::vector<long> screen = Numbers(Ask("screen"));
+  ASSERT_EQ(screen.size(), 2u);
+  const long left = (screen[0] - 672) / 2, top = (screen[1] - 453) / 2;
+  EXPECT_EQ(Numbers(Ask("rect MainForm")), (std::vector<long>{left, top, left + 672, top + 453}));
+  if (screen[0] == 1024 && screen[1] == 768) {
+    EXPECT_EQ(left, 176);
+  }
+  const unsigned long style = Style(Ask("style MainForm"));
+  EXPECT_EQ(style & kMaximizeBox, 0u);
+  EXPECT_EQ(style & (kMinimizeBox | kSizingBorder), kMinimizeBox | kSizingBorder);
+  EXPECT_EQ(Ask("visible ProgressBar"), "0");
+  EXPECT_EQ(Ask("text DestinationEdit"), ProgramFolder());
+  EXPECT_EQ(Ask("text LinkLabel"), "<<< example.org >>>");
+}
+
+TEST_F(MainWindow, TabVisitsTheInputsInOrderAndNeverTheInfoView) {
+  ASSERT_EQ(OpenWindow(PlainSpec()), "");
+  EXPECT_EQ(Ask("focus"), "PasswordEdit");
+  for (const char* next : {"DestinationEdit", "MaskButton", "BrowseButton", "OkButton", "CancelButton", "PasswordEdit"}) {
+    Ask("key tab");
+    EXPECT_EQ(Ask("focus"), next);
+  }
+  Ask("key shift+tab");
+  EXPECT_EQ(Ask("focus"), "CancelButton");
+}
+
+struct LanguageCase {
+  int language;
+  const char *password, *destination, *ok, *cancel;
+};
+
+TEST_F(MainWindow, LabelsFollowTheArchiveLanguage) {
+  const LanguageCase cases[] = {
+      {0, "Passworteingabe", "Zielverzeichnis", "OK", "Beenden"},
+      {1, "Password", "Destination", "OK", "Exit"},
+  };
+  for (const LanguageCase& c : cases) {
+    SCOPED_TRACE("language " + std::to_string(c.language));
+    ASSERT_EQ(OpenWindow(InLanguage(c.language)), "");
+    EXPECT_EQ(Ask("text PasswordLabel"), c.password);
+    EXPECT_EQ(Ask("text DestinationLabel"), c.destination);
+    EXPECT_EQ(Ask("text OkButton"), c.ok);
+    EXPECT_EQ(Ask("text CancelButton"), c.cancel);
+    Ask("kill");
+  }
+}
+
+TEST_F(MainWindow, SetupModeHidesTheDestinationAndSaysSo) {
+  ASSERT_EQ(OpenWindow(InLanguage(0, dad::kMagicSetup)), "");
+  for (const char* control : {"DestinationEdit", "BrowseButton"}) {
+    SCOPED_TRACE(control);
+    EXPECT_EQ(Ask(std::string("visible ") + control), "0");
+    EXPECT_EQ(Ask(std::string("enabled ") + control), "0");
+  }
+  EXPECT_EQ(Ask("text DestinationLabel"), "Installationsmodus");
+  EXPECT_EQ(Ask("weight DestinationLabel"), "700");
+  EXPECT_EQ(Ask("focus"), "PasswordEdit");
+  for (const char* next : {"MaskButton", "OkButton", "CancelButton", "PasswordEdit"}) {
+    Ask("key tab");
+    EXPECT_EQ(Ask("focus"), next);
+  }
+}
+
+// The focus moves when Enter comes up, and Enter never starts a run.
+TEST_F(MainWindow, EnterMovesTheFocusOn) {
+  struct Case {
+    int32_t magic;
+    std::vector<std::string> focusAfterEachEnter;
+  };
+  const Case cases[] = {
+      {dad::kMagicPlain, {"DestinationEdit", "BrowseButton"}},
+      {dad::kMagicSetup, {"OkButton"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.magic);
+    ASSERT_EQ(OpenWindow(InLanguage(0, c.magic)), "");
+    for (const std::string& expected : c.focusAfterEachEnter) {
+      Ask("key enter");
+      EXPECT_EQ(Ask("focus"), expected);
+    }
+    EXPECT_EQ(Ask("visible ProgressBar"), "0");
+    EXPECT_EQ(Ask("box 300"), "error: timeout (after box 300)");
+    Ask("kill");
+  }
+}
+
+}  // namespace
+}  // namespace wine
