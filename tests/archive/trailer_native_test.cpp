@@ -1,0 +1,415 @@
+// The trailer readers against archives made by the archive writer: well-formed
+// archives read back exactly, damaged lengths make only their own item absent
+// or empty, and nothing is read from outside the file.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "archive/PasswordCheck.h"
+#include "archive/Trailer.h"
+#include "platform/Files.h"
+#include "platform/headless/Headless.h"
+#include "support/ArchiveFixture_native.h"
+#include "support/TempFolder.h"
+#include "support/TrailerReadout.h"
+
+namespace {
+
+constexpr int32_t kMax = INT32_MAX;
+const char kDefaultUrl[] = "default url";
+const char kDefaultCaption[] = "default caption";
+
+std::string CutAtZero(const std::string& text) {
+  return text.substr(0, text.find('\0'));
+}
+
+// What the readers deliver for a spec written without damage.
+TrailerReadout Expected(const dad::ArchiveSpec& spec) {
+  TrailerReadout readout;
+  readout.magic = spec.magic == dad::kMagicPlain || spec.magic == dad::kMagicSetup;
+  readout.appearanceRead = true;
+  readout.appearance = spec.appearance;
+  readout.logo = spec.logo;
+  readout.info = spec.info;
+  readout.urlRead = !spec.linkUrl.empty();
+  readout.captionRead = !spec.linkCaption.empty();
+  if (!spec.notice.empty()) readout.notice = CutAtZero(spec.notice);
+  return readout;
+}
+
+// The items in reading order, each with its tail distance.
+enum Item { kLogo, kInfo, kUrl, kCaption, kNotice, kItemCount };
+
+// Marks an item the way the readers deliver it when it is absent or damaged.
+void MakeAbsent(Item item, TrailerReadout& readout) {
+  switch (item) {
+    case kLogo: readout.logo.clear(); break;
+    case kInfo: readout.info.clear(); break;
+    case kUrl: readout.urlRead = false; break;
+    case kCaption: readout.captionRead = false; break;
+    case kNotice: readout.notice.reset(); break;
+    case kItemCount: break;
+  }
+}
+
+long PeakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+class Trailer : public testing::Test {
+ protected:
+  // Damaged sizes near the 32-bit limit must not become allocations. The peak
+  // only rises once, so every test of the fixture watches it: whichever first
+  // sizes a buffer from such a word fails.
+  void SetUp() override { peakAtStart_ = PeakMemoryKiB(); }
+  void TearDown() override { EXPECT_LT(PeakMemoryKiB() - peakAtStart_, 256 * 1024) << "KiB more at the peak"; }
+
+  // Writes the spec as `name` and opens it as the program file, with the link
+  // fields at their start-up defaults.
+  dad::ArchiveLayout WriteAndOpen(const dad::ArchiveSpec& spec, const std::string& name) {
+    path_ = folder_.File(name);
+    dad::ArchiveLayout layout = dad::WriteArchive(spec, path_);
+    Open(path_);
+    return layout;
+  }
+
+  void Open(const std::string& hostPath) {
+    form_ = std::make_unique<TMainForm>();
+    form_->LinkUrl = kDefaultUrl;
+    form_->LinkCaption = kDefaultCaption;
+    OpenArchiveFile(*form_, hostPath);
+  }
+
+  int32_t TailOf(Item item) const {
+    const int32_t tails[] = {form_->LogoEnd, form_->InfoEnd, form_->UrlEnd, form_->CaptionEnd, form_->NoticeEnd};
+    return tails[item];
+  }
+
+  static int32_t TailOf(Item item, const dad::ArchiveLayout& layout) {
+    const int32_t tails[] = {layout.logoEnd, layout.infoEnd, layout.urlEnd, layout.captionEnd, layout.noticeEnd};
+    return tails[item];
+  }
+
+  // Compares one item, its tail distance and, for the links, the form field.
+  void ExpectItem(Item item, const TrailerReadout& got, const TrailerReadout& want, const dad::ArchiveSpec& spec,
+                  const dad::ArchiveLayout& layout) {
+    SCOPED_TRACE("item " + std::to_string(item));
+    EXPECT_EQ(TailOf(item), TailOf(item, layout));
+    switch (item) {
+      case kLogo: EXPECT_EQ(got.logo, want.logo); break;
+      case kInfo: EXPECT_EQ(got.info, want.info); break;
+      case kUrl:
+        EXPECT_EQ(got.urlRead, want.urlRead);
+        EXPECT_EQ(form_->LinkUrl, want.urlRead ? CutAtZero(spec.linkUrl) : kDefaultUrl);
+        break;
+      case kCaption:
+        EXPECT_EQ(got.captionRead, want.captionRead);
+        EXPECT_EQ(form_->LinkCaption, want.captionRead ? CutAtZero(spec.linkCaption) : kDefaultCaption);
+        break;
+      case kNotice: EXPECT_EQ(got.notice, want.notice); break;
+      case kItemCount: break;
+    }
+  }
+
+  TempFolder folder_;
+  std::string path_;
+  std::unique_ptr<TMainForm> form_;
+  long peakAtStart_ = 0;
+};
+
+struct SpecCase {
+  const char* name;
+  std::function<void(dad::ArchiveSpec&)> change;
+};
+
+TEST_F(Trailer, WellFormedArchivesReadBackExactly) {
+  std::string bigInfo = "{\\rtf1 ";
+  for (uint32_t i = 0, x = 1; i < 300000; ++i, x = x * 1103515245 + 12345) bigInfo += static_cast<char>('a' + (x >> 16) % 26);
+  const SpecCase cases[] = {
+      {"every item present", [](dad::ArchiveSpec&) {}},
+      {"setup magic", [](dad::ArchiveSpec& s) { s.magic = dad::kMagicSetup; }},
+      {"all three texts empty", [](dad::ArchiveSpec& s) { s.notice = s.linkCaption = s.linkUrl = ""; }},
+      {"zero bytes cut the texts",
+       [](dad::ArchiveSpec& s) {
+         s.linkUrl = std::string("http://a\0b", 10);
+         s.linkCaption = std::string("\0hidden", 7);  // present, but empty
+         s.notice = std::string("Ja\0Nein", 7);
+       }},
+      {"high CP1252 bytes in the texts", [](dad::ArchiveSpec& s) { s.linkCaption = s.notice = "Gr\xFC\xDF\xE4 \xFF"; }},
+      {"logo without its file header", [](dad::ArchiveSpec& s) { s.logo = SmallBitmap(false); }},
+      {"no logo and no info", [](dad::ArchiveSpec& s) {
+         s.logo.clear();
+         s.info.clear();
+       }},
+      {"info spanning several pieces of input and output",
+       [&](dad::ArchiveSpec& s) { s.info.assign(bigInfo.begin(), bigInfo.end()); }},
+      {"entries in front of the trailer",
+       [](dad::ArchiveSpec& s) {
+         s.entries.push_back({"C:\\a.txt", {1, 2, 3}, "", 9, false, {}});
+         s.entries.push_back({"b.exe", dad::Bytes(5000, 7), "", std::nullopt, true, {}});
+       }},
+  };
+  for (const SpecCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dad::ArchiveSpec spec = FullArchiveSpec();
+    c.change(spec);
+    dad::ArchiveLayout layout = WriteAndOpen(spec, "well-formed.exe");
+    TrailerReadout got = ReadTrailer(*form_);
+    TrailerReadout want = Expected(spec);
+
+    EXPECT_TRUE(got.magic);
+    EXPECT_EQ(form_->SetupMode, spec.magic == dad::kMagicSetup);
+    EXPECT_TRUE(got.appearanceRead);
+    EXPECT_EQ(got.appearance, want.appearance);
+    for (int item = 0; item < kItemCount; ++item) ExpectItem(Item(item), got, want, spec, layout);
+    HashPassword(*form_, spec.password);
+    EXPECT_TRUE(CheckPasswordDigest(*form_));
+  }
+}
+
+TEST_F(Trailer, AbsentTextsLeaveOnlyTheirLengthWords) {
+  dad::ArchiveSpec spec = FullArchiveSpec();
+  spec.notice = spec.linkCaption = spec.linkUrl = "";
+  WriteAndOpen(spec, "no-texts.exe");
+  ReadTrailer(*form_);
+  EXPECT_EQ(form_->NoticeEnd, form_->InfoEnd + 12);
+}
+
+// Damage to one stored word (or to the zlib data) makes its item absent or
+// empty. When the data is still where the stored sizes say, the items after
+// it read as written; otherwise they are read from wherever the damaged word
+// points and are not checked here.
+struct DamageCase {
+  const char* name;
+  Item item;
+  bool laterItemsIntact;
+  // Receives the undamaged layout, for words that must point at the file's start.
+  std::function<void(dad::ArchiveSpec&, const dad::ArchiveLayout&)> damage;
+  std::function<void(const std::string& path, const dad::ArchiveLayout&)> patch;
+};
+
+TEST_F(Trailer, DamagedLengthsMakeTheirItemAbsentOrEmpty) {
+  using Spec = dad::ArchiveSpec;
+  using Layout = dad::ArchiveLayout;
+  // Stored sizes that put an item's first byte exactly one byte before the file.
+  auto oneBeforeStart = [](const Layout& l, int32_t tailInFront) {
+    return static_cast<int32_t>(l.fileSize - tailInFront + 1);
+  };
+  const DamageCase cases[] = {
+      {"logo PlainSize 0", kLogo, true, [](Spec& s, const Layout&) { s.overrides.logoHeader[1] = 0; }, nullptr},
+      {"logo PlainSize negative", kLogo, true, [](Spec& s, const Layout&) { s.overrides.logoHeader[1] = -1; }, nullptr},
+      {"logo PlainSize one past the inflated data", kLogo, true,
+       [](Spec& s, const Layout&) { s.overrides.logoHeader[1] = static_cast<int32_t>(s.logo.size() + 1); }, nullptr},
+      {"logo PlainSize near the 32-bit limit", kLogo, true,
+       [](Spec& s, const Layout&) { s.overrides.logoHeader[1] = kMax; }, nullptr},
+      {"logo zlib data damaged", kLogo, true, [](Spec&, const Layout&) {},
+       [](const std::string& path, const Layout& l) { dad::PatchFile(path, l.fileSize - l.logoEnd, {0, 0}); }},
+      {"logo PlainSize without data", kLogo, true,
+       [](Spec& s, const Layout&) {
+         s.logo.clear();
+         s.overrides.logoHeader[1] = 100;
+       },
+       nullptr},
+      {"logo CompressedSize 0 with data", kLogo, false,
+       [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = 0; }, nullptr},
+      {"logo CompressedSize negative", kLogo, false,
+       [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = -8; }, nullptr},
+      {"logo CompressedSize near the 32-bit limit", kLogo, false,
+       [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = kMax - 100; }, nullptr},
+      {"info CompressedSize one byte before the file", kInfo, false,
+       [&](Spec& s, const Layout& l) { s.overrides.infoHeader[2] = oneBeforeStart(l, l.logoEnd + 16); }, nullptr},
+      {"info PlainSize one past the inflated data", kInfo, true,
+       [](Spec& s, const Layout&) { s.overrides.infoHeader[1] = static_cast<int32_t>(s.info.size() + 1); }, nullptr},
+      {"URL length negative", kUrl, false, [](Spec& s, const Layout&) { s.overrides.urlLength = -1; }, nullptr},
+      {"URL length one byte before the file", kUrl, false,
+       [&](Spec& s, const Layout& l) { s.overrides.urlLength = oneBeforeStart(l, l.infoEnd + 4); }, nullptr},
+      {"caption length 0 with its text there", kCaption, false,
+       [](Spec& s, const Layout&) { s.overrides.captionLength = 0; }, nullptr},
+      {"caption length at the 32-bit limit", kCaption, false,
+       [](Spec& s, const Layout&) { s.overrides.captionLength = kMax; }, nullptr},
+      {"notice length negative", kNotice, false, [](Spec& s, const Layout&) { s.overrides.noticeLength = -3; }, nullptr},
+      {"notice length one byte before the file", kNotice, false,
+       [&](Spec& s, const Layout& l) { s.overrides.noticeLength = oneBeforeStart(l, l.captionEnd + 4); }, nullptr},
+      {"notice length at the 32-bit limit", kNotice, false,
+       [](Spec& s, const Layout&) { s.overrides.noticeLength = kMax; }, nullptr},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dad::ArchiveSpec spec = FullArchiveSpec();
+    c.damage(spec, dad::WriteArchive(spec, folder_.File("undamaged.exe")));
+    dad::ArchiveLayout layout = WriteAndOpen(spec, "damaged.exe");
+    if (c.patch) c.patch(path_, layout);
+    TrailerReadout got = ReadTrailer(*form_);
+    TrailerReadout want = Expected(FullArchiveSpec());
+    MakeAbsent(c.item, want);
+
+    EXPECT_TRUE(got.magic);
+    EXPECT_EQ(got.appearance, want.appearance);
+    int last = c.laterItemsIntact ? kItemCount - 1 : c.item;
+    for (int item = 0; item <= last; ++item) ExpectItem(Item(item), got, want, FullArchiveSpec(), layout);
+  }
+}
+
+// A text whose stored length reaches exactly to the first byte of the file is
+// read from there; one byte more and it is absent.
+TEST_F(Trailer, TextLengthIsTestedAgainstTheFileStartExactly) {
+  dad::ArchiveSpec spec = FullArchiveSpec();
+  dad::ArchiveLayout undamaged = dad::WriteArchive(spec, folder_.File("undamaged.exe"));
+  const int32_t toStart = static_cast<int32_t>(undamaged.fileSize - undamaged.infoEnd - 4);
+
+  spec.overrides.urlLength = toStart;
+  WriteAndOpen(spec, "to-start.exe");
+  ReadTrailer(*form_);
+  // The stub has no zero byte; the entry count after it (0) ends the text.
+  EXPECT_EQ(form_->LinkUrl, std::string(spec.stub.begin(), spec.stub.end()));
+
+  spec.overrides.urlLength = toStart + 1;
+  WriteAndOpen(spec, "past-start.exe");
+  EXPECT_FALSE(ReadTrailer(*form_).urlRead);
+  EXPECT_EQ(form_->LinkUrl, kDefaultUrl);
+}
+
+// A reader that sized its buffers from these words would take gigabytes here
+// (the fixture watches the peak).
+TEST_F(Trailer, HugeStoredSizesAllocateNothing) {
+  dad::ArchiveSpec blocks = FullArchiveSpec();
+  blocks.overrides.logoHeader[1] = INT32_MAX;        // PlainSize, data intact
+  blocks.overrides.infoHeader[2] = INT32_MAX - 200;  // CompressedSize
+  WriteAndOpen(blocks, "huge-blocks.exe");
+  TrailerReadout got = ReadTrailer(*form_);
+  EXPECT_TRUE(got.logo.empty());
+  EXPECT_TRUE(got.info.empty());
+
+  dad::ArchiveSpec notice = FullArchiveSpec();
+  notice.overrides.noticeLength = INT32_MAX - 3;
+  WriteAndOpen(notice, "huge-notice.exe");
+  EXPECT_FALSE(ReadTrailer(*form_).notice);
+}
+
+// Files that carry no archive: every reader copes, and only the magic test
+// decides. The appearance record keeps the caller's bytes (0xEE) unless the
+// file holds one.
+TEST_F(Trailer, FilesWithoutAnArchive) {
+  dad::ArchiveSpec other = FullArchiveSpec();
+  other.magic = dad::kMagicPlain + 1;
+  dad::WriteArchive(other, folder_.File("other-magic.exe"));
+  {
+    const dad::Bytes stub = FullArchiveSpec().stub;
+    std::FILE* file = std::fopen(folder_.File("stub-only.exe").c_str(), "wb");
+    std::fwrite(stub.data(), 1, stub.size(), file);
+    std::fclose(file);
+    // The plain magic's first three bytes: a partial word must not match.
+    file = std::fopen(folder_.File("cut-magic.exe").c_str(), "wb");
+    std::fwrite("\xD5\xFC\x01", 1, 3, file);
+    std::fclose(file);
+    std::fclose(std::fopen(folder_.File("empty.exe").c_str(), "wb"));
+  }
+  const struct {
+    const char* file;
+    bool holdsARecord;
+  } cases[] = {{"other-magic.exe", true},
+               {"stub-only.exe", false},
+               {"cut-magic.exe", false},
+               {"empty.exe", false},
+               {"missing.exe", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Open(folder_.File(c.file));
+    form_->SetupMode = true;
+    TrailerReadout got = ReadTrailer(*form_);
+    EXPECT_FALSE(got.magic);
+    EXPECT_FALSE(form_->SetupMode);
+    EXPECT_TRUE(got.appearanceRead);
+    if (c.holdsARecord) {
+      EXPECT_EQ(got.appearance, other.appearance);
+      continue;
+    }
+    TAppearanceBytes untouched;
+    untouched.fill(0xEE);
+    EXPECT_EQ(got.appearance, untouched);
+    EXPECT_TRUE(got.logo.empty());
+    EXPECT_TRUE(got.info.empty());
+    EXPECT_FALSE(got.urlRead);
+    EXPECT_FALSE(got.captionRead);
+    EXPECT_FALSE(got.notice);
+    EXPECT_EQ(form_->LinkUrl, kDefaultUrl);
+  }
+}
+
+TEST_F(Trailer, OpenArchiveTakesTheFolderFromTheFirst255Characters) {
+  namespace fs = std::filesystem;
+  const std::string a(100, 'a'), b(100, 'b'), c(100, 'c');
+  fs::create_directories(fs::path(folder_.Path()) / a / b / c);
+  const std::string exe = (fs::path(folder_.Path()) / a / b / c / "x.exe").string();
+  dad::WriteArchive(FullArchiveSpec(), exe);
+  const std::string windowsFolder = platform::headless::WindowsPath(folder_.Path());
+  ASSERT_LT(windowsFolder.size() + 202, 255u);  // so the cut falls inside "ccc..."
+  ASSERT_GT(windowsFolder.size() + 303, 255u);
+
+  Open(exe);
+  EXPECT_EQ(form_->ExeFolder, windowsFolder + "\\" + a + "\\" + b + "\\");
+  EXPECT_TRUE(CheckTrailerMagic(*form_));  // the file itself is opened by its full path
+}
+
+// --- the password digest -------------------------------------------------------
+
+TEST(HashPassword, GivesTheDigestInTheStoredByteOrder) {
+  const std::string passwords[] = {"geheim", std::string("a\0b", 3), std::string(56, 'x'), std::string(100, '\xFE')};
+  for (const std::string& password : passwords) {
+    TMainForm form;
+    EXPECT_TRUE(HashPassword(form, password));
+    dad::Digest want = dad::PasswordDigest(password);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), form.PasswordDigest.begin())) << password.size() << " bytes";
+  }
+}
+
+TEST_F(Trailer, PasswordDigestCheck) {
+  dad::ArchiveSpec spec = FullArchiveSpec();
+  spec.password = std::string("pass\0word", 9);
+  WriteAndOpen(spec, "digest.exe");
+  ReadTrailer(*form_);
+
+  HashPassword(*form_, spec.password);
+  EXPECT_TRUE(CheckPasswordDigest(*form_));
+  HashPassword(*form_, "pass");  // the zero byte and what follows count
+  EXPECT_FALSE(CheckPasswordDigest(*form_));
+
+  // The standard SHA-1 byte order, as another tool might have stored it.
+  dad::Digest standard = dad::PasswordDigest(spec.password);
+  for (size_t i = 0; i < 20; i += 4) std::reverse(standard.begin() + i, standard.begin() + i + 4);
+  spec.overrides.digest = standard;
+  WriteAndOpen(spec, "standard-order.exe");
+  ReadTrailer(*form_);
+  HashPassword(*form_, spec.password);
+  EXPECT_FALSE(CheckPasswordDigest(*form_));
+}
+
+// The digest's place comes from NoticeEnd. When it reaches past either end of
+// the file, the bytes a short read leaves alone must not take part: the
+// PasswordDigest below is what such bytes would look like as zeros.
+TEST_F(Trailer, DigestOutsideTheFileIsAMismatch) {
+  dad::ArchiveLayout layout = WriteAndOpen(FullArchiveSpec(), "short.exe");
+  std::vector<uint8_t> file(static_cast<size_t>(layout.fileSize));
+  std::FILE* handle = std::fopen(path_.c_str(), "rb");
+  ASSERT_EQ(std::fread(file.data(), 1, file.size(), handle), file.size());
+  std::fclose(handle);
+
+  form_->NoticeEnd = -10;  // the last 10 bytes, then 10 past the end
+  form_->PasswordDigest = {};
+  std::copy(file.end() - 10, file.end(), form_->PasswordDigest.begin());
+  EXPECT_FALSE(CheckPasswordDigest(*form_));
+
+  form_->NoticeEnd = static_cast<int32_t>(layout.fileSize) - 10;  // 10 before the start, then the first 10
+  form_->PasswordDigest = {};
+  std::copy(file.begin(), file.begin() + 10, form_->PasswordDigest.begin() + 10);
+  EXPECT_FALSE(CheckPasswordDigest(*form_));
+}
+
+}  // namespace
