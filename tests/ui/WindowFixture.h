@@ -9,7 +9,9 @@
 
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Rebuild(); }
+  // A new window over a clean record, for tests that go through cases.
+  void Rebuild() {
     platform::headless::Reset();
     form_ = &BuildMainWindow();
   }

@@ -65,9 +65,8 @@ const CancelCase kCancelCases[] = {
 TEST_F(HandlersTest, CancelAbortsWhenCaptionedForAbortElseCloses) {
   for (const CancelCase& c : kCancelCases) {
     SCOPED_TRACE(c.what);
-    platform::headless::Reset();
+    Rebuild();
     TMainForm& f = Form();
-    f.AbortRequested = false;
     f.Language = c.language;
     f.CancelButton->SetText(c.caption);
     f.RunInProgress = c.running;
