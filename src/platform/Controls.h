@@ -157,6 +157,7 @@ class Control {
   // From the native side: what the window itself changed (typed text, the
   // extent of a label fitted to its text, focus), stored without a push back.
   void StoreText(const std::string& text) { text_ = text; }
+  const std::string& StoredText() const { return text_; }  // without asking the window
   void StoreBounds(const Rect& bounds) { bounds_ = bounds; }
   // The form a control belongs to.
   Control& Root();

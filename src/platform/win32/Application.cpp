@@ -1,0 +1,155 @@
+// Start-up, window creation, the message loop and its pumps.
+//
+// A close request posts WM_CLOSE; the form answers with a quit message. Whoever
+// takes the quit (the main loop or a pump inside a running handler) marks the
+// program as ending, and the main loop stops as soon as control is back in it.
+// Only then is the form destroyed, so a run in progress always finishes first.
+#include <windows.h>
+// (windows.h first: the headers below rely on it)
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "platform/win32/Native.h"
+
+namespace platform {
+
+namespace {
+
+bool ending = false;
+
+using win32::Native;
+
+void RegisterClassOf(const char* name, UINT style, HICON icon, HICON smallIcon) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = style;
+  windowClass.lpfnWndProc = &Native::WindowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hIcon = icon;
+  windowClass.hIconSm = smallIcon;
+  windowClass.lpszClassName = name;
+  RegisterClassExA(&windowClass);
+}
+
+std::unique_ptr<Native> NewNative(Control& control) {
+  switch (control.Kind()) {
+    case ControlKind::Form: return win32::NewForm(control);
+    case ControlKind::Label: return win32::NewLabel(control);
+    case ControlKind::ShadowLabel: return win32::NewShadowLabel(control);
+    case ControlKind::GradientPanel: return win32::NewGradientPanel(control);
+    case ControlKind::Edit: return win32::NewEdit(control);
+    case ControlKind::FlatButton: return win32::NewFlatButton(control);
+    case ControlKind::PaintBox: return win32::NewPaintBox(control);
+    case ControlKind::ProgressBar: return win32::NewProgressBar(control);
+    case ControlKind::RichView: return win32::NewRichView(control);
+  }
+  return nullptr;
+}
+
+// Parents first, children in the order they were added: that order is the
+// tab order and the order in which siblings are stacked.
+void CreateTree(Control& control, HWND parent) {
+  std::unique_ptr<Native> native = NewNative(control);
+  Native* made = native.get();
+  control.AttachNative(std::move(native));
+  made->Create(parent);
+  for (const auto& child : control.Children()) CreateTree(*child, made->Handle());
+  made->Realign();
+}
+
+// The largest whole number not above v / 2.
+int FloorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+// Hands one message on; a quit message is not dispatched but ends the program.
+void TakeMessage(const MSG& message) {
+  if (message.message == WM_QUIT) {
+    ending = true;
+    return;
+  }
+  win32::ProcessMessage(message);
+}
+
+}  // namespace
+
+namespace win32 {
+
+void MarkEnding() { ending = true; }
+
+void RegisterWindowClasses() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  auto icon = [instance](int sizeMetric) {
+    int size = GetSystemMetrics(sizeMetric);
+    return static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  };
+  RegisterClassOf(kFormClass, 0, icon(SM_CXICON), icon(SM_CXSMICON));
+  RegisterClassOf(kLabelClass, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+  RegisterClassOf(kShadowLabelClass, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+  RegisterClassOf(kPanelClass, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+  RegisterClassOf(kPaintBoxClass, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+}
+
+}  // namespace win32
+
+void InitPlatform() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  LoadLibraryA("riched20.dll");
+  // The folder browser and shell launches want COM on this thread.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  win32::RegisterWindowClasses();
+}
+
+void CreateWindows(Control& form) { CreateTree(form, nullptr); }
+
+void CenterOnScreen(Control& form) {
+  Rect r = form.Bounds();
+  int left = FloorHalf(GetSystemMetrics(SM_CXSCREEN) - r.width);
+  int top = FloorHalf(GetSystemMetrics(SM_CYSCREEN) - r.height);
+  form.SetBounds(left, top, r.width, r.height);
+}
+
+int RunMessageLoop(Control& form) {
+  HWND window = win32::WindowOf(&form);
+  if (window != nullptr) {
+    form.SetVisible(true);
+    SetForegroundWindow(window);
+    if (Control* first = win32::NextTabStop(form, nullptr, false)) first->SetFocus();
+  }
+  MSG message;
+  while (!ending && IsWindow(window)) {
+    BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == -1) break;
+    TakeMessage(message);
+  }
+  if (IsWindow(window)) DestroyWindow(window);
+  return 0;
+}
+
+void PumpPendingMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) TakeMessage(message);
+}
+
+void PumpPaintMessages(Control& window) {
+  HWND hwnd = win32::WindowOf(&window);
+  if (hwnd == nullptr) return;
+  MSG message;
+  // A paint request of the window or one of its children is still waiting.
+  while (PeekMessageA(&message, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) break;
+    TakeMessage(message);
+  }
+}
+
+void PostCloseRequest(Control& form) {
+  HWND window = win32::WindowOf(&form);
+  if (window == nullptr || !PostMessageA(window, WM_CLOSE, 0, 0)) ending = true;
+}
+
+bool ProgramEnding() { return ending; }
+
+}  // namespace platform

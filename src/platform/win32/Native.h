@@ -1,0 +1,120 @@
+// The win32 backend's own shapes: one Native per Control, owning its HWND.
+//
+// Every window of ours, own class or subclassed system control, runs through
+// one window procedure that finds its Native in a window property. Messages that
+// Windows sends to a parent about a child (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
+// WM_CTLCOLOR*) are handed to the child's Native first, so each kind keeps its
+// behaviour in one place. The Control keeps all state; a Native only shows it
+// and reports back what the user changed (bounds of the form, typed text).
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Controls.h"
+
+namespace platform::win32 {
+
+class Native : public NativeControl {
+ public:
+  explicit Native(Control& control) : control_(control) {}
+  ~Native() override;
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+
+  // Makes the window from the control's current state; parent null for a form.
+  virtual void Create(HWND parent) = 0;
+  HWND Handle() const { return hwnd_; }
+  Control& Owner() const { return control_; }
+
+  void Apply(Change change) override;
+  std::string ReadText() override;
+  bool HasFocus() override;
+  void LoadRichText(const std::string&, bool) override {}
+  void AppendPlainText(const std::string&) override {}
+  void SetCaret(int) override {}
+
+  // Lays out the children aligned to the top edge or to the rest of the client
+  // area, margin 0.
+  void Realign();
+  // Fills `dc` with what a transparent child at `area` (client coordinates of
+  // this window) shows behind it; the dc's origin is the child's top-left.
+  virtual void PaintBackground(HDC dc, const RECT& area);
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ protected:
+  // Window procedure of this window; Default() runs the class's own.
+  virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  // A message about this control that its parent received; true when answered.
+  virtual bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Own-drawn kinds draw here, into an off-screen image of the client area.
+  virtual bool OwnDrawn() const { return false; }
+  virtual void Draw(HDC, const RECT&) {}
+  virtual void ApplyColors();
+  virtual void ApplyFont();
+  virtual void ApplyStyle();
+  virtual void ApplyProgress() {}
+  virtual void ApplyPasswordChar() {}
+
+  // Window of an own class (see RegisterWindowClasses) or a subclassed system
+  // control, at the control's bounds, with its id, text and visibility.
+  void CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent);
+  void CreateSystem(const char* className, DWORD style, DWORD exStyle, HWND parent);
+  // Styles that follow the control's state: visible, disabled, tab stop.
+  DWORD CommonStyle() const;
+  // Kinds with a frame: a sunken edge while the control has a border.
+  DWORD BorderExStyle() const { return control_.Border() ? WS_EX_CLIENTEDGE : 0; }
+  void ApplyBorder();
+  // Paints what the parent shows behind this control (transparent), or the
+  // control's own background colour.
+  void PaintOwnBackground(HDC dc, const RECT& client);
+  void Invalidate();
+  // Label sizes that follow the text; no-op unless the control is fitted.
+  void FitToText();
+  // Runs a handler by copy: it may replace itself while it runs.
+  static void Fire(const std::function<void()>& handler);
+
+  Control& control_;
+  HWND hwnd_ = nullptr;
+
+ private:
+  void Attach(HWND hwnd);
+  void Detach();
+  void ApplyBounds();
+
+  WNDPROC baseProc_ = nullptr;  // system controls: the class's own procedure
+  bool realigning_ = false;
+};
+
+Native* NativeOf(HWND hwnd);
+HWND WindowOf(const Control* control);
+
+// One per kind.
+std::unique_ptr<Native> NewForm(Control& control);
+std::unique_ptr<Native> NewLabel(Control& control);
+std::unique_ptr<Native> NewShadowLabel(Control& control);
+std::unique_ptr<Native> NewGradientPanel(Control& control);
+std::unique_ptr<Native> NewEdit(Control& control);
+std::unique_ptr<Native> NewFlatButton(Control& control);
+std::unique_ptr<Native> NewPaintBox(Control& control);
+std::unique_ptr<Native> NewProgressBar(Control& control);
+std::unique_ptr<Native> NewRichView(Control& control);
+
+// Class names of our own window kinds, registered once by InitPlatform.
+constexpr const char* kFormClass = "OmbrixForm";
+constexpr const char* kLabelClass = "OmbrixLabel";
+constexpr const char* kShadowLabelClass = "OmbrixShadowLabel";
+constexpr const char* kPanelClass = "OmbrixPanel";
+constexpr const char* kPaintBoxClass = "OmbrixPaintBox";
+void RegisterWindowClasses();
+
+// Message loop pieces (Navigation.cpp, Application.cpp).
+void ProcessMessage(const MSG& message);
+Control* NextTabStop(Control& form, Control* current, bool backward);
+void MarkEnding();
+
+}  // namespace platform::win32

@@ -1,0 +1,44 @@
+// The Windows user and shell services the program asks for.
+#include <windows.h>
+// (windows.h first: the headers below rely on it)
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include "platform/win32/Native.h"
+
+namespace platform {
+
+namespace {
+
+const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+HWND OwnerWindow(Control* owner) { return owner != nullptr ? win32::WindowOf(&owner->Root()) : nullptr; }
+
+}  // namespace
+
+int ShowMessageBox(Control* owner, const std::string& text, const std::string& caption, uint32_t type) {
+  return MessageBoxA(OwnerWindow(owner), text.c_str(), caption.c_str(), type);
+}
+
+void Beep(uint32_t type) { MessageBeep(type); }
+
+void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
+               const std::string& folder, int showCommand) {
+  ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(parameters), OrNull(folder), showCommand);
+}
+
+bool BrowseForFolder(const FolderChooser& chooser, std::string* path) {
+  BROWSEINFOA info = {};
+  info.hwndOwner = OwnerWindow(chooser.owner);
+  info.lpszTitle = chooser.title.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST folder = SHBrowseForFolderA(&info);
+  if (folder == nullptr) return false;
+  char chosen[MAX_PATH] = {};
+  bool ok = SHGetPathFromIDListA(folder, chosen) && chosen[0] != '\0';
+  CoTaskMemFree(folder);
+  if (ok) *path = chosen;
+  return ok;
+}
+
+}  // namespace platform

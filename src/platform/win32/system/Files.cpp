@@ -1,0 +1,130 @@
+// File services over the ANSI Win32 API: paths are handed over as they are.
+#include "platform/Files.h"
+
+#include <windows.h>
+// The ANSI macro would rename our own DeleteFile.
+#undef DeleteFile
+
+namespace platform {
+
+namespace {
+
+std::string programOverride;
+std::string tempOverride;
+
+HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle FromHandle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
+}
+
+// A Win32 call that fills a buffer and returns the length of the text, or at
+// least the buffer's size when the buffer was too small (GetModuleFileNameA
+// then truncates, the others ask for more).
+template <typename Call>
+std::string FillString(Call call) {
+  std::string text(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = call(static_cast<DWORD>(text.size()), &text[0]);
+    if (length == 0) return "";
+    if (length < text.size()) {
+      text.resize(length);
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+}  // namespace
+
+FileHandle OpenFileForReading(const std::string& path) {
+  return FromHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle CreateFileForWriting(const std::string& path) {
+  return FromHandle(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+int32_t ReadFile(FileHandle file, void* buffer, int32_t count) {
+  DWORD done = 0;
+  if (file == kNoFile || count <= 0) return 0;
+  if (!::ReadFile(ToHandle(file), buffer, static_cast<DWORD>(count), &done, nullptr)) return 0;
+  return static_cast<int32_t>(done);
+}
+
+int32_t WriteFile(FileHandle file, const void* buffer, int32_t count) {
+  DWORD done = 0;
+  if (file == kNoFile || count <= 0) return 0;
+  if (!::WriteFile(ToHandle(file), buffer, static_cast<DWORD>(count), &done, nullptr)) return 0;
+  return static_cast<int32_t>(done);
+}
+
+int64_t SeekFile(FileHandle file, int64_t offset, SeekOrigin origin) {
+  if (file == kNoFile) return -1;
+  DWORD method = origin == SeekOrigin::Begin ? FILE_BEGIN : origin == SeekOrigin::Current ? FILE_CURRENT : FILE_END;
+  LARGE_INTEGER distance, position;
+  distance.QuadPart = offset;
+  if (!SetFilePointerEx(ToHandle(file), distance, &position, method)) return -1;
+  return position.QuadPart;
+}
+
+int64_t FileSize(FileHandle file) {
+  LARGE_INTEGER size;
+  if (file == kNoFile || !GetFileSizeEx(ToHandle(file), &size)) return -1;
+  return size.QuadPart;
+}
+
+bool FlushFile(FileHandle file) {
+  return file != kNoFile && FlushFileBuffers(ToHandle(file));
+}
+
+void CloseFile(FileHandle file) {
+  if (file != kNoFile) CloseHandle(ToHandle(file));
+}
+
+std::string ProgramFilePath() {
+  if (!programOverride.empty()) return programOverride;
+  return FillString([](DWORD size, char* buffer) { return GetModuleFileNameA(nullptr, buffer, size); });
+}
+
+void OverrideProgramFilePath(const std::string& path) { programOverride = path; }
+
+std::string TempFolder() {
+  if (!tempOverride.empty()) return tempOverride;
+  return FillString([](DWORD size, char* buffer) { return GetTempPathA(size, buffer); });
+}
+
+void OverrideTempFolder(const std::string& path) { tempOverride = path; }
+
+std::string CurrentFolder() {
+  return FillString([](DWORD size, char* buffer) { return GetCurrentDirectoryA(size, buffer); });
+}
+
+bool FolderExists(const std::string& path) {
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FileExists(const std::string& path) {
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool CreateFolder(const std::string& path) {
+  if (path.empty()) return false;
+  return CreateDirectoryA(path.c_str(), nullptr) || FolderExists(path);
+}
+
+bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool DeleteFile(const std::string& path) {
+  return ::DeleteFileA(path.c_str());
+}
+
+}  // namespace platform
