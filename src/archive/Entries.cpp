@@ -37,8 +37,9 @@ TEntryTable LocateEntryTable(TMainForm& form) {
   if (!form.ArchiveStream) DamagedTable();
   TStream& archive = *form.ArchiveStream;
   TEntryTable table;
-  table.end = archive.Size() - (static_cast<int64_t>(form.NoticeEnd) + 24);
-  if (table.end < 0) DamagedTable();
+  const int64_t size = archive.Size();
+  table.end = size - (static_cast<int64_t>(form.NoticeEnd) + 24);
+  if (table.end < 0 || table.end + 4 > size) DamagedTable();
   archive.SetPosition(table.end);
   table.length = ReadInt32(archive);
   const int64_t start = table.end - table.length;
@@ -102,7 +103,12 @@ bool EntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& pl
   TDecompressionStream inflater(plain);
   inflater.OnProgress = form.DecompressProgress;
   inflater.SetPosition(0);
-  return CopyExactly(inflater, output, header.PlainSize);
+  if (!CopyExactly(inflater, output, header.PlainSize)) return false;
+  // Taking PlainSize bytes may stop short of the zlib check value: reading on
+  // reaches it, so that damaged data is not taken for a good file. Data that
+  // goes on beyond PlainSize is cut there.
+  uint8_t beyond;
+  return inflater.Read(&beyond, 1) == 1 || inflater.Finished();
 }
 
 // Writes beside the target first: see kPartSuffix.

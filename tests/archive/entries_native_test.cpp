@@ -1,0 +1,224 @@
+// The entry walk over archives made by the writer (OpenSSL, zlib): what it
+// writes, what it refuses, and what it reports as not written.
+#include <unistd.h>
+
+#include <functional>
+
+#include "archive/Entries.h"
+#include "archive/Run.h"
+#include "base/Exception.h"
+#include "archive/ExtractionFixture_native.h"
+
+namespace {
+
+using Files = std::set<std::string>;
+
+class Entries : public ExtractionTest {
+ protected:
+  // Opens the archive with the destination "out" (created) and walks it.
+  void Extract(const dad::ArchiveSpec& spec) {
+    layout_ = Open(form_, spec);
+    form_.Password = spec.password;
+    form_.Destination = Folder("out");
+    ASSERT_TRUE(CreateFolderTree(form_.Destination));
+    form_.DestinationExists = true;
+    ExtractEntries(form_);
+  }
+
+  std::optional<std::string> Out(const std::string& relative) { return Content(Folder("out\\" + relative)); }
+
+  TMainForm form_;
+  dad::ArchiveLayout layout_;
+};
+
+TEST_F(Entries, WritesEveryEntryUnderTheDestination) {
+  std::vector<dad::WriterEntry> entries = {
+      StoredEntry("C:\\Docs\\Report\\a.txt", "alpha"),
+      CompressedEntry("C:\\big.bin", Noise(200000)),  // several pieces of zlib input
+      CompressedEntry("C:\\Docs\\text.txt", std::string(5000, 'x')),
+      StoredEntry("C:\\Docs\\Empty\\none.txt", ""),     // no body: an empty file
+      StoredEntry("C:\\First\\12msgevt.txt", "one"),
+      StoredEntry("C:\\Second\\12MSGEVT.TXT", "two"),
+      StoredEntry("C:\\run1.exe", "MZ1"),
+      StoredEntry("D:\\run2.exe", "MZ2"),
+      StoredEntry("C:\\Docs\\old.txt", "new content"),
+  };
+  entries[6].runAfter = entries[7].runAfter = true;
+  ASSERT_TRUE(CreateFolderTree(Folder("out\\Docs")));
+  TMemoryStream old;
+  old.Write("older and longer content", 24);
+  ASSERT_TRUE(old.SaveToFile(Folder("out\\Docs\\old.txt")));
+
+  Extract(Spec(entries));
+
+  EXPECT_TRUE(form_.FailedEntries.empty());
+  EXPECT_EQ(Out("Docs\\Report\\a.txt"), "alpha");
+  EXPECT_EQ(Out("big.bin"), Noise(200000));
+  EXPECT_EQ(Out("Docs\\text.txt"), std::string(5000, 'x'));
+  EXPECT_EQ(Out("Docs\\Empty\\none.txt"), "");
+  EXPECT_EQ(Out("Docs\\old.txt"), "new content");
+  EXPECT_EQ(FilesWritten(), (Files{"out/Docs/Report/a.txt", "out/big.bin", "out/Docs/text.txt",
+                                   "out/Docs/Empty/none.txt", "out/First/12msgevt.txt", "out/Second/12MSGEVT.TXT",
+                                   "out/run1.exe", "out/run2.exe", "out/Docs/old.txt"}));
+  // The later of two entries wins, the file name compared without case.
+  EXPECT_EQ(form_.MessageFilePath, Folder("out") + "\\Second\\12MSGEVT.TXT");
+  EXPECT_EQ(form_.RunAfterPath, Folder("out") + "\\run2.exe");
+  EXPECT_EQ(form_.ExtractedFolder, Folder("out") + "\\");
+  EXPECT_EQ(form_.CurrentFileName, "old.txt");
+}
+
+TEST_F(Entries, AnEmptyTableWritesNothingButNamesTheFolder) {
+  Extract(Spec({}));
+  EXPECT_EQ(FilesWritten(), Files{});
+  EXPECT_EQ(form_.ExtractedFolder, Folder("out") + "\\");
+}
+
+TEST_F(Entries, WithoutTheDestinationTheFilesGoToTheProgramFolder) {
+  Open(form_, Spec({StoredEntry("C:\\Docs\\a.txt", "alpha")}));
+  form_.Password = "geheim";
+  form_.Destination = Folder("missing");
+  form_.DestinationExists = false;
+  ExtractEntries(form_);
+  EXPECT_EQ(FilesWritten(), Files{"exe/Docs/a.txt"});
+  EXPECT_EQ(form_.ExtractedFolder, form_.ExeFolder);
+}
+
+TEST_F(Entries, HostileNamesAreRefusedAndNothingLandsOutsideTheDestination) {
+  const std::vector<std::string> hostile = {
+      "C:\\Docs\\..\\..\\evil1.txt",  "C:\\Docs/../../evil2.txt", "C:\\../evil3.txt",
+      "C:\\Docs\\.. \\..\\evil4.txt", "C:\\\\\\evil5.txt",         "C:\\D:\\evil6.txt",
+      "C:\\Docs\\a.txt:evil7",        "C:\\Docs\\con.txt",         "C:\\Docs\\NUL ",
+      "C:\\COM1\\evil8.txt",          "lpt1",                      "",
+      "C:\\Docs\\",
+  };
+  std::vector<dad::WriterEntry> entries;
+  for (const std::string& name : hostile) entries.push_back(StoredEntry(name, "evil"));
+  entries.push_back(StoredEntry("C:\\Docs\\good.txt", "good"));
+
+  layout_ = Open(form_, Spec(entries));
+  form_.Password = "geheim";
+  form_.Destination = Folder("out\\deep");
+  ASSERT_TRUE(CreateFolderTree(form_.Destination));
+  form_.DestinationExists = true;
+  ExtractEntries(form_);
+
+  EXPECT_EQ(form_.FailedEntries, hostile);
+  EXPECT_EQ(FilesWritten(), Files{"out/deep/Docs/good.txt"});
+}
+
+TEST_F(Entries, ADamagedTableStopsTheWalkBeforeAnythingIsAllocated) {
+  struct Case {
+    const char* what;
+    std::function<void(dad::ArchiveSpec&)> damage;
+    Files left;  // what was written before the damage was met
+  };
+  auto second = [](std::function<void(dad::EntryOverrides&)> change) {
+    return [change](dad::ArchiveSpec& spec) { change(spec.entries[1].overrides); };
+  };
+  const Case cases[] = {
+      {"NameLength 0", second([](auto& o) { o.nameLength = 0; }), {"out/first.txt"}},
+      {"NameLength negative", second([](auto& o) { o.nameLength = -16; }), {"out/first.txt"}},
+      {"NameLength not whole blocks", second([](auto& o) { o.nameLength = 24; }), {"out/first.txt"}},
+      {"NameLength past the table", second([](auto& o) { o.nameLength = 0x7FFFFFF0; }), {"out/first.txt"}},
+      {"EncryptedSize negative", second([](auto& o) { o.encryptedSize = -16; }), {"out/first.txt"}},
+      {"EncryptedSize past the table", second([](auto& o) { o.encryptedSize = 0x7FFFFFF0; }), {"out/first.txt"}},
+      {"EntryCount beyond the table", [](auto& s) { s.overrides.entryCount = 0x7FFFFFFF; }, {}},
+      {"TableLength before the file", [](auto& s) { s.overrides.tableLength = 0x7FFFFFF0; }, {}},
+      {"TableLength 0", [](auto& s) { s.overrides.tableLength = 0; }, {}},
+      {"TableLength negative", [](auto& s) { s.overrides.tableLength = -4; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_ = TMainForm();
+    FreshFolder();
+    dad::ArchiveSpec spec = Spec({StoredEntry("C:\\first.txt", "1"), StoredEntry("C:\\second.txt", "2"),
+                                  StoredEntry("C:\\third.txt", "3")});
+    c.damage(spec);
+    EXPECT_THROW(Extract(spec), Exception);
+    EXPECT_EQ(FilesWritten(), c.left);
+    EXPECT_EQ(form_.ExtractedFolder, "");
+  }
+}
+
+TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
+  struct Case {
+    const char* what;
+    dad::WriterEntry bad;
+    bool damageBody = false;
+  };
+  auto withPlainSize = [](dad::WriterEntry entry, int32_t plainSize, bool alsoStored) {
+    entry.overrides.plainSize = plainSize;
+    if (alsoStored) entry.overrides.storedSize = plainSize;
+    return entry;
+  };
+  std::string deep = "C:\\";
+  for (int i = 0; i < 30; ++i) deep += "folder" + std::to_string(10 + i) + "\\";
+  const Case cases[] = {
+      {"damaged zlib data", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), true},
+      {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false)},
+      {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true)},
+      {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false)},
+      {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true)},
+      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_ = TMainForm();
+    FreshFolder();
+    dad::ArchiveSpec spec = Spec({StoredEntry("C:\\before.txt", "1"), c.bad, StoredEntry("C:\\after.txt", "3")});
+    layout_ = Open(form_, spec);
+    if (c.damageBody) dad::PatchFile(temp_->File("archive.exe"), layout_.entries[1].bodyOffset, dad::Bytes(16, 0x5A));
+    form_.Password = spec.password;
+    form_.Destination = Folder("out");
+    ASSERT_TRUE(CreateFolderTree(form_.Destination));
+    form_.DestinationExists = true;
+    ExtractEntries(form_);
+
+    EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{c.bad.name});
+    EXPECT_EQ(FilesWritten(), (Files{"out/after.txt", "out/before.txt"}));
+    EXPECT_EQ(form_.ExtractedFolder, Folder("out") + "\\");
+  }
+}
+
+TEST_F(Entries, AStoredEntryWithPlainSizeZeroReceivesTheWholePlaintext) {
+  dad::WriterEntry entry = StoredEntry("C:\\a.txt", "hello");
+  entry.overrides.plainSize = entry.overrides.storedSize = 0;
+  Extract(Spec({entry}));
+  // The decrypted body: the content and the zero bytes that complete its block.
+  EXPECT_EQ(Out("a.txt"), "hello" + std::string(11, '\0'));
+}
+
+// A write that fails (here the disk is full) leaves the older file as it was,
+// leaves no partial file behind, and the entry counts for nothing.
+TEST_F(Entries, AFailedWriteKeepsTheOlderFileAndIsReported) {
+  dad::WriterEntry message = StoredEntry("C:\\Docs\\12MSGevt.txt", "new message");
+  message.runAfter = true;
+  ASSERT_TRUE(CreateFolderTree(Folder("out\\Docs")));
+  TMemoryStream old;
+  old.Write("old", 3);
+  ASSERT_TRUE(old.SaveToFile(Folder("out\\Docs\\12MSGevt.txt")));
+  ASSERT_EQ(symlink("/dev/full", temp_->File("out/Docs/12MSGevt.txt.ombrix-part").c_str()), 0);
+
+  Extract(Spec({StoredEntry("C:\\Docs\\a.txt", "alpha"), message}));
+
+  EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{"C:\\Docs\\12MSGevt.txt"});
+  EXPECT_EQ(Out("Docs\\12MSGevt.txt"), "old");
+  EXPECT_EQ(FilesWritten(), (Files{"out/Docs/a.txt", "out/Docs/12MSGevt.txt"}));
+  EXPECT_FALSE(std::filesystem::is_symlink(temp_->File("out/Docs/12MSGevt.txt.ombrix-part")));
+  EXPECT_EQ(form_.MessageFilePath, "");
+  EXPECT_EQ(form_.RunAfterPath, "");
+}
+
+TEST_F(Entries, AFolderThatCannotBeMadeFailsEveryEntry) {
+  TMemoryStream nothing;
+  ASSERT_TRUE(nothing.SaveToFile(Folder("file")));
+  Open(form_, Spec({StoredEntry("C:\\a.txt", "1"), StoredEntry("C:\\Docs\\b.txt", "2")}));
+  form_.Password = "geheim";
+  form_.Destination = Folder("file\\out");  // under a file
+  form_.DestinationExists = true;
+  ExtractEntries(form_);
+  EXPECT_EQ(form_.FailedEntries, (std::vector<std::string>{"C:\\a.txt", "C:\\Docs\\b.txt"}));
+  EXPECT_EQ(FilesWritten(), Files{"file"});
+}
+
+}  // namespace
