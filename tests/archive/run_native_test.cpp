@@ -1,0 +1,287 @@
+// The extraction run in the program's own window (headless): its outcomes, the
+// completion actions, aborts, the attempt limit and what the user is shown.
+#include <unistd.h>
+
+#include <functional>
+
+#include "archive/Entries.h"
+#include "archive/ExtractionFixture_native.h"
+#include "archive/Run.h"
+#include "archive/Trailer.h"
+#include "platform/Files.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+namespace headless = platform::headless;
+using Events = std::vector<std::string>;
+
+const char kWrongMagic[] = "box DAD Fehler: Keine g\xFCltige Roreriderizaz-Datei";
+const char kWrongPassword[] = "box DAD Fehler: Pr\xFC" "fsummenfehler";
+const char kDecryptionFailed[] =
+    "box DAD Fehler: Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC" "bertragen worden";
+const char kFilesDecrypted[] = "Dateien entschl\xFCsselt";
+
+// Keeps every text a label is given, once for each change of text.
+class TextLog : public platform::NativeControl {
+ public:
+  TextLog(platform::Control& control, std::vector<std::string>& log) : control_(control), log_(log) {}
+  void Apply(Change change) override {
+    if (change == Change::Text && (log_.empty() || log_.back() != control_.Text())) log_.push_back(control_.Text());
+  }
+  std::string ReadText() override { return control_.Text(); }
+  bool HasFocus() override { return false; }
+  void LoadRichText(const std::string&, bool) override {}
+  void AppendPlainText(const std::string&) override {}
+  void SetCaret(int) override {}
+
+ private:
+  platform::Control& control_;
+  std::vector<std::string>& log_;
+};
+
+class Run : public ExtractionTest {
+ protected:
+  void SetUp() override {
+    ExtractionTest::SetUp();
+    NewWindow();
+  }
+  void TearDown() override {
+    ReleaseMainWindow();
+    platform::OverrideTempFolder("");
+    ExtractionTest::TearDown();
+  }
+
+  // A window as startup leaves it, and a clean record.
+  void NewWindow() {
+    headless::Reset();
+    form_ = &BuildMainWindow();
+    statusTexts_.clear();
+    form_->StatusLabel->AttachNative(std::make_unique<TextLog>(*form_->StatusLabel, statusTexts_));
+  }
+
+  // Opens the archive and types the password and the destination.
+  dad::ArchiveLayout Prepare(const dad::ArchiveSpec& spec, const std::string& password,
+                             const std::string& destination) {
+    dad::ArchiveLayout layout = Open(*form_, spec);
+    form_->PasswordEdit->SetText(password);
+    form_->DestinationEdit->SetText(destination);
+    return layout;
+  }
+
+  static const Events& Recorded() { return headless::Recorded().events; }
+  static int CloseRequests() { return headless::Recorded().closeRequests; }
+
+  TMainForm* form_ = nullptr;
+  std::vector<std::string> statusTexts_;
+};
+
+TEST_F(Run, CompletionActionsFollowWhatWasExtracted) {
+  struct Case {
+    bool messageFile, markedFile;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "message file " << c.messageFile << ", marked file " << c.markedFile);
+    FreshFolder();
+    NewWindow();
+    std::vector<dad::WriterEntry> entries = {StoredEntry("C:\\Docs\\a.txt", "alpha")};
+    if (c.messageFile) entries.push_back(StoredEntry("C:\\Docs\\12MSGevt.txt", "read me"));
+    if (c.markedFile) {
+      entries.push_back(StoredEntry("C:\\setup.exe", "MZ"));
+      entries.back().runAfter = true;
+    }
+    const std::string out = Folder("out");
+    Prepare(Spec(entries), "geheim", out);
+
+    RunExtraction(*form_);
+
+    Events expected;
+    if (c.messageFile) expected.push_back("shell Open " + out + "\\Docs\\12MSGevt.txt");
+    if (c.markedFile) expected.push_back("shell Open " + out + "\\setup.exe");
+    if (!c.markedFile) expected.push_back("shell open explorer.exe /n,/e," + out + "\\");
+    expected.push_back("beep 0");
+    expected.push_back("close");
+    EXPECT_EQ(Recorded(), expected);
+    const headless::ShellCall& first = headless::Recorded().shellCalls.front();
+    EXPECT_EQ(first.showCommand, 1);
+    EXPECT_EQ(first.folder, c.messageFile || c.markedFile ? FolderPart(first.file) : "");
+    EXPECT_EQ(Content(out + "\\Docs\\a.txt"), "alpha");
+    EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
+    EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+  }
+}
+
+TEST_F(Run, OutcomesThatEndBeforeExtraction) {
+  struct Case {
+    const char* what;
+    const char* password;
+    bool damagedMagic;
+    Events events;
+    int failedAttempts;
+    bool destinationCreated;
+  };
+  const Case cases[] = {
+      // A malformed escape empties the prepared password.
+      {"malformed escape", "geheim$", false, {}, 0, false},
+      {"magic not recognised", "geheim", true, {"beep 48", kWrongMagic}, 0, true},
+      {"wrong password", "falsch", false, {"beep 48", kWrongPassword}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFolder();
+    NewWindow();
+    Prepare(Spec({StoredEntry("C:\\a.txt", "alpha")}), c.password, Folder("out"));
+    if (c.damagedMagic) dad::PatchFile(temp_->File("archive.exe"), -4, dad::WordBytes(12345));
+
+    RunExtraction(*form_);
+
+    EXPECT_EQ(Recorded(), c.events);
+    EXPECT_EQ(form_->FailedAttempts, c.failedAttempts);
+    EXPECT_EQ(platform::FolderExists(Folder("out")), c.destinationCreated);
+    EXPECT_EQ(FilesWritten(), std::set<std::string>{});
+    EXPECT_EQ(statusTexts_, Events{});  // the window is not switched to work
+    EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+    EXPECT_FALSE(form_->RunInProgress);
+  }
+}
+
+// Two wrong passwords, a run that fails on a damaged table, then a third wrong
+// password: the counter is never reset, and the third mismatch closes.
+TEST_F(Run, TheThirdWrongPasswordClosesTheWindowEvenAcrossAFailedExtraction) {
+  dad::ArchiveSpec spec = Spec({StoredEntry("C:\\a.txt", "alpha"), StoredEntry("C:\\b.txt", "beta")});
+  spec.entries[1].overrides.nameLength = 0;
+  Prepare(spec, "falsch", Folder("out"));
+  RunExtraction(*form_);
+  RunExtraction(*form_);
+  EXPECT_EQ(CloseRequests(), 0);
+
+  form_->PasswordEdit->SetText("geheim");
+  RunExtraction(*form_);
+  EXPECT_EQ(Recorded(), (Events{"beep 48", kWrongPassword, "beep 48", kWrongPassword, "beep 48", kDecryptionFailed}));
+  EXPECT_EQ(Content(Folder("out\\a.txt")), "alpha");  // written before the damage stays
+  EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
+  EXPECT_EQ(form_->CancelButton->Text(), "Abbruch");
+  EXPECT_TRUE(form_->ProgressBar->Visible());
+  EXPECT_EQ(form_->FailedAttempts, 2);
+  EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+
+  form_->PasswordEdit->SetText("falsch");
+  RunExtraction(*form_);
+  EXPECT_EQ(Events(Recorded().end() - 3, Recorded().end()), (Events{"beep 48", kWrongPassword, "close"}));
+  EXPECT_EQ(CloseRequests(), 1);
+}
+
+TEST_F(Run, EntriesNotWrittenAreNamedInOneBoxAndTheWindowStaysOpen) {
+  struct Case {
+    int refused;
+    std::string namesShown;
+  };
+  const Case cases[] = {
+      {1, "\r\nC:\\..\\evil1.txt"},
+      {12, "\r\nC:\\..\\evil1.txt\r\nC:\\..\\evil2.txt\r\nC:\\..\\evil3.txt\r\nC:\\..\\evil4.txt\r\nC:\\..\\evil5.txt"
+           "\r\nC:\\..\\evil6.txt\r\nC:\\..\\evil7.txt\r\nC:\\..\\evil8.txt\r\nC:\\..\\evil9.txt\r\nC:\\..\\evil10.txt"
+           "\r\n..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    FreshFolder();
+    NewWindow();
+    form_->Language = 1;
+    std::vector<dad::WriterEntry> entries = {StoredEntry("C:\\Docs\\12MSGevt.txt", "read me")};
+    for (int i = 1; i <= c.refused; ++i) {
+      entries.push_back(StoredEntry("C:\\..\\evil" + std::to_string(i) + ".txt", "evil"));
+    }
+    Prepare(Spec(entries), "geheim", Folder("out\\deep"));
+
+    RunExtraction(*form_);
+
+    EXPECT_EQ(Recorded(), (Events{"beep 48", "box DAD-Error: Not all files could be extracted!" + c.namesShown}));
+    EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/deep/Docs/12MSGevt.txt"});
+    EXPECT_EQ(form_->StatusLabel->Text(), "Files decrypted");
+    EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+  }
+}
+
+// Cancel taken by the first pump, while the first entry's name is decrypted:
+// that entry is still written, no later one, and no completion action runs.
+TEST_F(Run, AnAbortDuringTheFirstEntryEndsTheRunAfterIt) {
+  Prepare(Spec({StoredEntry("C:\\12MSGevt.txt", "read me"), StoredEntry("C:\\b.txt", "beta"),
+                StoredEntry("C:\\c.txt", "gamma")}),
+          "geheim", Folder("out"));
+  headless::QueueEventAtPump(1, [this] { form_->AbortRequested = true; });
+
+  RunExtraction(*form_);
+
+  EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/12MSGevt.txt"});
+  EXPECT_EQ(Recorded(), (Events{"beep 0", "close"}));
+  EXPECT_EQ(form_->ExtractedFolder, Folder("out") + "\\");
+  EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
+  EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+}
+
+TEST_F(Run, AnOkClickTakenInsideARunStartsNoSecondRun) {
+  Prepare(Spec({StoredEntry("C:\\a.txt", "alpha"), StoredEntry("C:\\b.txt", "beta")}), "geheim", Folder("out"));
+  headless::QueueEventAtPump(2, [this] { form_->OkButton->OnClick(); });
+
+  RunExtraction(*form_);
+
+  EXPECT_EQ(Recorded(), (Events{"shell open explorer.exe /n,/e," + Folder("out") + "\\", "beep 0", "close"}));
+  EXPECT_EQ(FilesWritten(), (std::set<std::string>{"out/a.txt", "out/b.txt"}));
+  EXPECT_FALSE(form_->RunInProgress);
+}
+
+TEST_F(Run, DotAndDotDotBothMeanTheCurrentFolderItself) {
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  for (const char* typed : {".", ".."}) {
+    SCOPED_TRACE(typed);
+    FreshFolder();
+    NewWindow();
+    ASSERT_TRUE(CreateFolderTree(Folder("cwd")));
+    ASSERT_EQ(chdir(temp_->File("cwd").c_str()), 0);
+    Prepare(Spec({StoredEntry("C:\\Docs\\a.txt", "alpha")}), "geheim", typed);
+
+    RunExtraction(*form_);
+
+    EXPECT_EQ(FilesWritten(), std::set<std::string>{"cwd/Docs/a.txt"});
+    EXPECT_EQ(form_->DestinationEdit->Text(), typed);
+    ASSERT_EQ(chdir(previous), 0);
+  }
+}
+
+TEST_F(Run, SetupModeExtractsIntoTheSetupFolderAndRunsTheMarkedFile) {
+  platform::OverrideTempFolder(Folder("tmp") + "\\");
+  dad::ArchiveSpec spec = Spec({StoredEntry("C:\\Docs\\a.txt", "alpha"), StoredEntry("C:\\setup.exe", "MZ")});
+  spec.entries[1].runAfter = true;
+  spec.magic = dad::kMagicSetup;
+  Prepare(spec, "geheim", Folder("typed"));
+  form_->SetupMode = true;  // as the magic read at startup set it
+
+  RunExtraction(*form_);
+
+  const std::string setupFolder = Folder("tmp") + "\\sfd_inst\\";
+  EXPECT_EQ(form_->ExeFolder, setupFolder);
+  EXPECT_EQ(form_->Destination, setupFolder);
+  EXPECT_EQ(FilesWritten(), (std::set<std::string>{"tmp/sfd_inst/Docs/a.txt", "tmp/sfd_inst/setup.exe"}));
+  EXPECT_FALSE(platform::FolderExists(Folder("typed")));
+  EXPECT_EQ(Recorded(), (Events{"shell Open " + setupFolder + "setup.exe", "beep 0", "close"}));
+}
+
+// What the user reads while a stored and a compressed entry are extracted: the
+// name being decrypted still names the entry before it.
+TEST_F(Run, TheStatusTextFollowsTheWork) {
+  dad::ArchiveLayout layout = Prepare(
+      Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", std::string(10000, 'b'))}),
+      "geheim", Folder("out"));
+
+  RunExtraction(*form_);
+
+  EXPECT_EQ(statusTexts_, (Events{"Bitte etwas Geduld...", "Initialisierung...", "Entschl\xFCssle a.txt",
+                                  "Entschl\xFCssle b.txt", "Dekomprimiere b.txt", kFilesDecrypted}));
+  // The bar ends on the overall count, a little below 100.
+  const int64_t bodies = layout.entries[0].encryptedSize + layout.entries[1].encryptedSize;
+  EXPECT_EQ(form_->ProgressBar->Position(), OverallPercent(2 * bodies, layout.tableLength));
+  EXPECT_LT(form_->ProgressBar->Position(), 100);
+}
+
+}  // namespace
