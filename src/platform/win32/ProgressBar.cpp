@@ -9,12 +9,26 @@ namespace platform::win32 {
 
 namespace {
 
+// A themed bar ignores PBM_SETBARCOLOR. Without a common controls 6 manifest
+// Windows draws it classic anyway; Wine themes it regardless, so the theme is
+// switched off here (uxtheme.dll is looked up: it may be absent).
+void DropTheme(HWND hwnd) {
+  using SetWindowThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+  HMODULE uxtheme = LoadLibraryA("uxtheme.dll");
+  if (uxtheme == nullptr) return;
+  auto setTheme = reinterpret_cast<SetWindowThemeProc>(
+      reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")));
+  if (setTheme != nullptr) setTheme(hwnd, L" ", L" ");  // an unknown theme: none
+}
+
 class ProgressBar : public Native {
  public:
   using Native::Native;
 
   void Create(HWND parent) override {
     CreateSystem(PROGRESS_CLASSA, CommonStyle() | PBS_SMOOTH, 0, parent);
+    if (hwnd_ == nullptr) return;
+    DropTheme(hwnd_);
     SendMessageA(hwnd_, PBM_SETRANGE32, 0, 100);
     ApplyColors();
     ApplyProgress();
