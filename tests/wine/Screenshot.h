@@ -11,6 +11,7 @@ namespace wine {
 struct Rgb {
   int r = 0, g = 0, b = 0;
   bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
+  bool operator!=(const Rgb& other) const { return !(*this == other); }
 };
 
 // A colour value 0x00BBGGRR as the screen shows it.

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -31,6 +33,12 @@ pid_t Spawn(const std::vector<std::string>& argv) {
 
 bool OnPath(const std::string& program) {
   return RunProgram({"sh", "-c", "command -v " + program + " >/dev/null"}) == 0;
+}
+
+bool FileHolds(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), {}};
+  return content.find(text) != std::string::npos;
 }
 
 std::string WinePrefix() {
@@ -106,6 +114,11 @@ class Host : public ::testing::Environment {
       unsetenv("WINEDLLOVERRIDES");
       if (status != 0) return "wineboot --init failed in " + prefix;
     }
+    // Without a window manager, let Wine draw the frames itself, so that the
+    // screenshots show the title bar.
+    if (!FileHolds(prefix + "/user.reg", "\"Decorated\"=\"N\""))
+      RunProgram({SourceDir() + "/scripts/wine-run", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
+                  "Decorated", "/d", "N", "/f"});
     // One server for the whole suite, so that each test does not pay its start.
     RunProgram({kWineServer, "-p30"});
     return "";

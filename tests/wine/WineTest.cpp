@@ -37,6 +37,26 @@ AppearanceRecord DistinctColors() {
   return record;
 }
 
+dad::Bytes SolidBitmap(int width, int height, uint32_t color) {
+  const int rowSize = (width * 3 + 3) / 4 * 4;
+  const uint32_t pixelsSize = static_cast<uint32_t>(rowSize * height);
+  dad::Bytes bmp;
+  auto word = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  // File header (14 bytes), then BITMAPINFOHEADER (40 bytes), then bottom-up rows.
+  bmp.push_back('B');
+  bmp.push_back('M');
+  word(14 + 40 + pixelsSize, 4), word(0, 4), word(14 + 40, 4);
+  word(40, 4), word(static_cast<uint32_t>(width), 4), word(static_cast<uint32_t>(height), 4);
+  word(1, 2), word(24, 2), word(0, 4), word(pixelsSize, 4), word(2835, 4), word(2835, 4), word(0, 4), word(0, 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) word(color >> 16 & 0xFF, 1), word(color >> 8 & 0xFF, 1), word(color & 0xFF, 1);
+    for (int pad = width * 3; pad < rowSize; ++pad) word(0, 1);
+  }
+  return bmp;
+}
+
 dad::ArchiveSpec WithAppearance(dad::ArchiveSpec spec, const AppearanceRecord& record) {
   spec.appearance = AppearanceBytes(record);
   return spec;

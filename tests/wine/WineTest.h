@@ -20,6 +20,8 @@ dad::ArchiveSpec PlainSpec();
 dad::ArchiveSpec WithAppearance(dad::ArchiveSpec spec, const AppearanceRecord& record);
 // No two colours alike and none a system colour.
 AppearanceRecord DistinctColors();
+// A 24-bit BMP file of one colour (0x00BBGGRR).
+dad::Bytes SolidBitmap(int width, int height, uint32_t color);
 
 class WineTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 //   key CHORD             tab, shift+tab, enter ... as real key presses
 //   click CONTROL         a real mouse click at the control's centre
 //   spawned EXE [MS]      waits for a child process of that name -> ok PID
+//   pointer X Y           moves the mouse pointer there
 //   screen | sleep MS | kill
 //
 // CONTROL is a name of ui/ControlIds.h or a number. When input ends, the
@@ -106,12 +107,30 @@ using Handler = std::function<std::string(Session&, const std::string&)>;
 // Commands that read one property of a control.
 using Reader = std::function<std::string(HWND)>;
 
+// The window's font when it tells it; a label drawn by the program itself may
+// not, but it is fitted to its text, so its width tells which weight of the
+// program's face it was measured in.
 std::string ReadFontWeight(HWND control) {
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-  if (!font) return Error("no font");
   LOGFONTA info{};
-  if (!GetObjectA(font, sizeof info, &info)) return Error("font not readable");
-  return Ok(std::to_string(info.lfWeight));
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  if (font && GetObjectA(font, sizeof info, &info)) return Ok(std::to_string(info.lfWeight));
+  RECT client{};
+  GetClientRect(control, &client);
+  const std::string text = WindowText(control);
+  HDC screen = GetDC(nullptr);
+  std::string weight = Error("neither normal nor bold");
+  for (int candidate : {FW_NORMAL, FW_BOLD}) {
+    HFONT face = CreateFontA(0, 0, 0, 0, candidate, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    HGDIOBJ old = SelectObject(screen, face);
+    SIZE extent{};
+    GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &extent);
+    SelectObject(screen, old);
+    DeleteObject(face);
+    if (extent.cx == client.right) weight = Ok(std::to_string(candidate));
+  }
+  ReleaseDC(nullptr, screen);
+  return weight;
 }
 
 const std::map<std::string, Reader> kReaders = {
@@ -241,6 +260,14 @@ std::string Spawned(Session& s, const std::string& args) {
   return found.empty() ? Error("none") : Ok(std::to_string(found.front()));
 }
 
+std::string Pointer(Session& s, const std::string& args) {
+  const size_t space = args.find(' ');
+  if (space == std::string::npos) return Error("pointer needs X Y");
+  SetCursorPos(std::stoi(args.substr(0, space)), std::stoi(args.substr(space + 1)));
+  Settle(s.target);
+  return Ok();
+}
+
 std::string Screen(Session&, const std::string&) {
   return Ok(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)));
 }
@@ -261,7 +288,7 @@ const std::map<std::string, Handler> kCommands = {
     {"start", Start},     {"window", WaitWindow}, {"exit", WaitExit},     {"box", WaitBox},
     {"boxtext", BoxText}, {"boxowner", BoxOwner}, {"answer", Answer},     {"focus", Focus},
     {"type", Type},       {"key", Key},           {"click", Click},       {"spawned", Spawned},
-    {"screen", Screen},   {"sleep", Pause},       {"kill", Kill},
+    {"pointer", Pointer}, {"screen", Screen},   {"sleep", Pause},       {"kill", Kill},
 };
 
 std::string Run(Session& session, const std::string& line) {
