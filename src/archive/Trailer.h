@@ -41,16 +41,21 @@ using TAppearanceBytes = std::array<uint8_t, 100>;
 void OpenArchive(TMainForm& form);
 // Sets SetupMode; true for either magic.
 bool CheckTrailerMagic(TMainForm& form);
-// Reads the 100 bytes over the caller's defaults; a short read keeps the rest.
+// Reads the 100 bytes over the caller's defaults, which stay when the file is
+// too short to hold a record. Always true.
 bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record);
-// The inflated logo (BMP bytes) / info (RTF); empty when absent or damaged.
-// Set LogoEnd / InfoEnd from the stored words.
+// The inflated logo (BMP bytes) / info (RTF), PlainSize bytes of it. Empty when
+// PlainSize or CompressedSize is not positive, the data reaches before the
+// start of the file, or it does not inflate to PlainSize bytes. Set LogoEnd /
+// InfoEnd from the stored words, whatever they are.
 TMemoryStream ReadLogoBlock(TMainForm& form);
 TMemoryStream ReadInfoBlock(TMainForm& form);
-// Set UrlEnd / CaptionEnd; set LinkUrl / LinkCaption when the text is present.
+// A text is absent when its length is not positive or it reaches before the
+// start of the file; a zero byte ends it. Set UrlEnd / CaptionEnd from the
+// stored length, whatever it is; set LinkUrl / LinkCaption when present.
 bool ReadLinkUrl(TMainForm& form);
 bool ReadLinkCaption(TMainForm& form);
-// Sets NoticeEnd; the notice text when present.
+// Sets NoticeEnd likewise; the notice text when present.
 std::optional<std::string> ReadNotice(TMainForm& form);
 
 // The folder part of a path of at most 255 characters: up to and including its

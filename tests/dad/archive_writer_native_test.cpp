@@ -264,6 +264,7 @@ TEST(ArchiveWriter, UnreadableSourcesAndUnwritableOutputsRaise) {
   missingSource.entries.push_back({"a", {}, folder.File("no-source.txt"), std::nullopt, false, {}});
   EXPECT_THROW(dad::WriteArchive(missingStub, folder.File("a.exe")), dad::WriterError);
   EXPECT_THROW(dad::WriteArchive(missingSource, folder.File("b.exe")), dad::WriterError);
+  EXPECT_FALSE(std::ifstream(folder.File("b.exe")).is_open());  // no half archive left
   EXPECT_THROW(dad::WriteArchive(dad::ArchiveSpec(), folder.File("no/such/folder.exe")), dad::WriterError);
   EXPECT_THROW(dad::PatchFile(folder.File("missing.exe"), 0, {1}), dad::WriterError);
 }

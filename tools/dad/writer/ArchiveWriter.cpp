@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstdio>
 #include <limits>
 
 #include "dad/writer/WriterCodecs.h"
@@ -155,14 +156,18 @@ void WriteTrailer(const ArchiveSpec& spec, OutputFile& out, ArchiveLayout& layou
 ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPath) {
   ArchiveLayout layout;
   OutputFile out(outputPath);
-  {
+  try {
     SourceReader stub(spec.stub, spec.stubPath);
     layout.stubSize = CopySource(stub, out);
+    WriteEntryTable(spec, out, layout);
+    WriteTrailer(spec, out, layout);
+    layout.fileSize = out.Position();
+    out.Close();
+  } catch (const WriterError&) {
+    // Half an archive would still start like a program: leave none behind.
+    std::remove(outputPath.c_str());
+    throw;
   }
-  WriteEntryTable(spec, out, layout);
-  WriteTrailer(spec, out, layout);
-  layout.fileSize = out.Position();
-  out.Close();
   return layout;
 }
 

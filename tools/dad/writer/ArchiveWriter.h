@@ -102,7 +102,8 @@ struct ArchiveLayout {
   int64_t digestOffset = 0;
 };
 
-// Creates or replaces `outputPath` (a host path). Raises WriterError.
+// Creates or replaces `outputPath` (a host path). Holds at most one piece of
+// an entry in memory. Raises WriterError, and then leaves no output file.
 ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPath);
 
 // SHA-1 of the password in the archive's byte order.
