@@ -1,0 +1,162 @@
+#include "dad/ArchiveFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archive/PasswordCheck.h"
+#include "archive/Trailer.h"
+#include "base/Cp1252.h"
+#include "base/Exception.h"
+#include "dad/Password.h"
+#include "platform/Files.h"
+#include "platform/headless/Headless.h"
+
+namespace dad {
+
+namespace {
+
+int32_t WordAtTail(TMainForm& form, int64_t tail) {
+  std::optional<std::string> bytes = ReadTailBytes(form, tail, 4);
+  if (!bytes) return 0;
+  TMemoryStream word;
+  word.Write(bytes->data(), 4);
+  word.SetPosition(0);
+  return ReadInt32(word);
+}
+
+// The header's words and what the reader made of the block.
+BlockFacts FactsOfBlock(TMainForm& form, int64_t headerTail, const TMemoryStream& inflated) {
+  BlockFacts block;
+  block.plainSize = WordAtTail(form, headerTail - 4);
+  block.compressedSize = WordAtTail(form, headerTail - 8);
+  block.inflatedSize = static_cast<int64_t>(inflated.Bytes().size());
+  block.damaged = block.inflatedSize == 0 && (block.plainSize != 0 || block.compressedSize != 0);
+  return block;
+}
+
+// Why the file cannot be read, or "".
+std::string ReadProblem(const std::string& hostPath) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char byte;
+  ssize_t got = read(fd, &byte, 1);
+  int error = errno;
+  close(fd);
+  return got < 0 ? std::strerror(error) : "";
+}
+
+}  // namespace
+
+ArchiveFile::ArchiveFile() { FormRef = &form_; }
+
+ArchiveFile::~ArchiveFile() {
+  if (FormRef == &form_) FormRef = nullptr;
+}
+
+int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
+  hostPath_ = hostPath;
+  std::string problem = ReadProblem(hostPath);
+  if (!problem.empty()) {
+    err << Prefix() << "cannot read the file: " << problem << "\n";
+    return kExitUsage;
+  }
+  platform::OverrideProgramFilePath(platform::headless::WindowsPath(hostPath));
+  OpenArchive(form_);
+  if (!form_.ArchiveStream || !form_.ArchiveStream->IsOpen()) {
+    err << Prefix() << "cannot read the file\n";
+    return kExitUsage;
+  }
+  if (!CheckTrailerMagic(form_)) {
+    err << Prefix() << "not an archive (no archive trailer at its end)\n";
+    return kExitNotArchive;
+  }
+  facts_.fileSize = form_.ArchiveStream->Size();
+  facts_.setup = form_.SetupMode;
+  TAppearanceBytes record = DefaultAppearanceBytes();
+  ReadAppearanceRecord(form_, record);
+  facts_.appearance = ParseAppearance(record);
+  TMemoryStream logo = ReadLogoBlock(form_);
+  facts_.logo = FactsOfBlock(form_, 120, logo);
+  TMemoryStream info = ReadInfoBlock(form_);
+  facts_.info = FactsOfBlock(form_, int64_t{form_.LogoEnd} + 16, info);
+  if (ReadLinkUrl(form_)) facts_.linkUrl = form_.LinkUrl;
+  if (ReadLinkCaption(form_)) facts_.linkCaption = form_.LinkCaption;
+  facts_.notice = ReadNotice(form_);
+  std::string damage = CheckTrailer();
+  if (!damage.empty()) {
+    err << Prefix() << "damaged archive: " << damage << "\n";
+    return kExitNotArchive;
+  }
+  return kExitOk;
+}
+
+// Each item must lie after the one behind it and inside the file; lengths are
+// never negative. The readers add the stored words as 32-bit sums, so a huge
+// word shows up here as an item out of order.
+std::string ArchiveFile::CheckTrailer() {
+  const int64_t size = facts_.fileSize;
+  struct Step {
+    const char* item;
+    int64_t end, previousEnd, fixed;
+  };
+  const Step steps[] = {
+      {"the logo block", form_.LogoEnd, 104, 16},
+      {"the info block", form_.InfoEnd, form_.LogoEnd, 16},
+      {"the link URL", form_.UrlEnd, form_.InfoEnd, 4},
+      {"the link caption", form_.CaptionEnd, form_.UrlEnd, 4},
+      {"the notice", form_.NoticeEnd, form_.CaptionEnd, 4},
+  };
+  for (const Step& step : steps) {
+    if (step.end < step.previousEnd + step.fixed || step.end > size) {
+      return std::string(step.item) + " does not lie inside the file";
+    }
+  }
+  if (int64_t{form_.NoticeEnd} + 24 > size) return "the password digest does not lie inside the file";
+  try {
+    facts_.table = FindEntryTable(form_);
+  } catch (const Exception&) {
+    return "the entry table does not lie inside the file";
+  }
+  return "";
+}
+
+int ArchiveFile::Unlock(const std::string& password, std::ostream& err) {
+  HashPassword(form_, password);
+  if (!CheckPasswordDigest(form_)) {
+    err << Prefix() << "wrong password\n";
+    return kExitWrongPassword;
+  }
+  form_.Password = password;
+  try {
+    entries_ = ReadEntryRecords(form_, facts_.table, Key());
+  } catch (const std::exception& error) {
+    err << Prefix() << "damaged entry table (" << error.what() << ")\n";
+    return kExitNotArchive;
+  }
+  return kExitOk;
+}
+
+std::string DisplayText(const std::string& cp1252) {
+  std::string text = cp1252;
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return Cp1252ToUtf8(text);
+}
+
+int OpenAndUnlock(const Invocation& invocation, Console& console, ArchiveFile& archive) {
+  int status = archive.Open(invocation.archive, console.err);
+  if (status != kExitOk) return status;
+  std::string error;
+  std::optional<std::string> password = ObtainPassword(invocation, console, false, error);
+  if (!password) {
+    console.err << "dad: " << error << "\n";
+    return kExitUsage;
+  }
+  return archive.Unlock(*password, console.err);
+}
+
+}  // namespace dad

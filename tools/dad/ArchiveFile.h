@@ -1,0 +1,77 @@
+// An archive opened for reading through the extractor's own code: the program
+// file is set to the archive and the trailer readers run in their fixed
+// order, as at the extractor's start. dad adds only what the extractor never
+// needs: every tail distance is checked against the file, so that a damaged
+// trailer is reported instead of read past.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "archive/EntryTable.h"
+#include "archive/MainForm.h"
+#include "crypto/PasswordPreparation.h"
+#include "dad/CommandLine.h"
+#include "dad/Dad.h"
+#include "ui/Appearance.h"
+
+namespace dad {
+
+struct BlockFacts {
+  int32_t compressedSize = 0;  // as stored in the block header
+  int32_t plainSize = 0;
+  int64_t inflatedSize = 0;    // what the extractor got out of it
+  bool damaged = false;        // stored, but nothing could be taken from it
+};
+
+struct ArchiveFacts {
+  int64_t fileSize = 0;
+  bool setup = false;
+  AppearanceRecord appearance;
+  BlockFacts logo, info;
+  std::optional<std::string> linkUrl, linkCaption, notice;  // CP1252
+  TEntryTablePlace table;
+};
+
+class ArchiveFile {
+ public:
+  ArchiveFile();
+  ~ArchiveFile();
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+  // kExitOk, or the exit status after telling `err` why: the file cannot be
+  // read (2), it carries no archive or its trailer or table is damaged (3).
+  int Open(const std::string& hostPath, std::ostream& err);
+  // Checks the prepared password against the stored digest and reads every
+  // entry's header and name: kExitOk, 3 (damaged table) or 4 (wrong password).
+  int Unlock(const std::string& password, std::ostream& err);
+
+  TMainForm& Form() { return form_; }
+  const ArchiveFacts& Facts() const { return facts_; }
+  const std::vector<TEntryRecord>& Entries() const { return entries_; }
+  TKeyBlock Key() const { return MakeKeyBlock(form_.Password); }
+  // "dad: ARCHIVE: " for messages about this archive.
+  std::string Prefix() const { return "dad: " + hostPath_ + ": "; }
+
+ private:
+  std::string CheckTrailer();
+
+  std::string hostPath_;
+  TMainForm form_;
+  ArchiveFacts facts_;
+  std::vector<TEntryRecord> entries_;
+};
+
+// A stored text (CP1252) as UTF-8 for the terminal: control characters
+// become '?', so that a hostile name cannot drive the terminal.
+std::string DisplayText(const std::string& cp1252);
+
+// Open, then the password (-p, --password-file or the terminal), then Unlock:
+// what list, test and extract all begin with.
+int OpenAndUnlock(const Invocation& invocation, Console& console, ArchiveFile& archive);
+
+}  // namespace dad

@@ -1,0 +1,58 @@
+// The command line parsed into a plain record. Parsing never prints and never
+// exits: it returns the record or the usage error, and RunDad decides.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dad/ColorOption.h"
+
+namespace dad {
+
+enum class Command { Help, Version, Pack, Info, List, Test, Extract };
+
+struct PackOptions {
+  std::string output;              // host path
+  std::vector<std::string> paths;  // host paths, as given
+  std::optional<std::string> stub;
+  bool setup = false;
+  std::optional<std::string> runName;  // CP1252, as stored relative (/ or \)
+  std::optional<std::string> messageFile;
+  bool store = false;
+  std::optional<int> level;  // 1-9; none: the default
+  std::optional<std::string> logoFile, infoFile;
+  std::string linkUrl, linkCaption, notice;  // CP1252; empty: not stored
+  std::optional<uint8_t> language;           // 0 German, 1 English
+  std::vector<ColorSetting> colors;          // in the order given; the last wins
+};
+
+struct Invocation {
+  Command command = Command::Help;
+  bool help = false;  // "dad COMMAND --help"
+  std::string archive;
+  std::optional<std::string> password;      // the typed text, CP1252, escapes valid
+  std::optional<std::string> passwordFile;  // host path
+  bool json = false;
+  bool quiet = false;
+  std::optional<std::string> directory;  // extract -d
+  PackOptions pack;
+};
+
+struct ParseResult {
+  std::optional<Invocation> invocation;  // none: a usage error
+  std::string error;
+  // The command whose usage goes with the error; none: the general usage.
+  std::optional<Command> usageOf;
+};
+
+constexpr int kDefaultLevel = 6;
+
+// `args` without the program name.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// "pack", "info", ...; "" for Help and Version.
+const char* CommandName(Command command);
+
+}  // namespace dad

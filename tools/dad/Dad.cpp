@@ -1,0 +1,77 @@
+#include "dad/Dad.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "dad/Commands.h"
+#include "dad/Password.h"
+#include "dad/Usage.h"
+
+namespace dad {
+
+namespace {
+
+int RunCommand(const Invocation& invocation, Console& console) {
+  switch (invocation.command) {
+    case Command::Pack: return RunPack(invocation, console);
+    case Command::Info: return RunInfo(invocation, console);
+    case Command::List: return RunList(invocation, console);
+    case Command::Test: return RunTest(invocation, console);
+    case Command::Extract: return RunExtract(invocation, console);
+    default: return kExitUsage;
+  }
+}
+
+std::string ProgramHostPath() {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+}  // namespace
+
+std::string InstalledStubPath(const std::string& programHostPath) {
+  std::filesystem::path bin = std::filesystem::path(programHostPath).parent_path();
+  return (bin / ".." / "share" / "ombrix" / "i686" / "ombrix.exe").lexically_normal().string();
+}
+
+int RunDad(const std::vector<std::string>& args, Console& console) {
+  ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.invocation) {
+    console.err << "dad: " << parsed.error << "\n\n" << Usage(parsed.usageOf);
+    return kExitUsage;
+  }
+  const Invocation& invocation = *parsed.invocation;
+  if (invocation.command == Command::Help) {
+    console.out << Usage(std::nullopt);
+    return kExitOk;
+  }
+  if (invocation.command == Command::Version) {
+    console.out << "dad " << kVersion << "\n";
+    return kExitOk;
+  }
+  if (invocation.help) {
+    console.out << Usage(invocation.command);
+    return kExitOk;
+  }
+  try {
+    return RunCommand(invocation, console);
+  } catch (const std::exception& error) {
+    // Nothing the commands expect: out of memory over a damaged length, say.
+    console.err << "dad: " << error.what() << "\n";
+    return invocation.command == Command::Pack ? kExitUsage : kExitNotArchive;
+  }
+}
+
+int RunDad(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const char* stub = std::getenv("OMBRIX_STUB");
+  Console console{out, err, &err == &std::cerr && isatty(STDERR_FILENO), AskTerminal,
+                  stub && *stub ? stub : InstalledStubPath(ProgramHostPath())};
+  return RunDad(std::vector<std::string>(argv + 1, argv + argc), console);
+}
+
+}  // namespace dad

@@ -1,0 +1,36 @@
+#include "dad/EntryProgress.h"
+
+#include "base/Cp1252.h"
+
+namespace dad {
+
+namespace {
+EntryProgress* active = nullptr;
+}  // namespace
+
+EntryProgress::EntryProgress(TMainForm& form, ProgressBar& bar) : form_(form), bar_(bar) {
+  active = this;
+  form_.DecryptProgress = &EntryProgress::OnDecrypt;
+  form_.DecompressProgress = [this](TDecompressionStream&) { Show(); };
+}
+
+EntryProgress::~EntryProgress() {
+  form_.DecryptProgress = nullptr;
+  form_.DecompressProgress = nullptr;
+  active = nullptr;
+}
+
+void EntryProgress::OnDecrypt(int32_t done) {
+  if (!active) return;
+  if (done == 0) {
+    active->finished_ += active->current_;
+    active->current_ = 0;
+  } else {
+    active->current_ = done;
+  }
+  active->Show();
+}
+
+void EntryProgress::Show() { bar_.Update(Cp1252ToUtf8(form_.CurrentFileName), finished_ + current_); }
+
+}  // namespace dad

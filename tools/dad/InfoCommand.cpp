@@ -1,0 +1,99 @@
+// dad info: what the archive carries around its entries. Needs no password.
+#include <ostream>
+
+#include "base/Cp1252.h"
+#include "dad/ArchiveFile.h"
+#include "dad/Commands.h"
+#include "dad/Json.h"
+
+namespace dad {
+
+namespace {
+
+std::string LanguageName(uint8_t code) {
+  if (code == 0) return "de";
+  if (code == 1) return "en";
+  return std::to_string(code);
+}
+
+void WriteOptionalText(JsonWriter& json, const char* key, const std::optional<std::string>& text) {
+  json.Key(key);
+  if (text) json.String(Cp1252ToUtf8(*text));
+  else json.Null();
+}
+
+void WriteBlock(JsonWriter& json, const char* key, const BlockFacts& block) {
+  json.Key(key).BeginObject();
+  json.Key("size").Number(block.inflatedSize);
+  json.Key("storedSize").Number(block.compressedSize);
+  json.Key("damaged").Bool(block.damaged);
+  json.EndObject();
+}
+
+std::string InfoJson(const ArchiveFacts& facts) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("mode").String(facts.setup ? "setup" : "plain");
+  json.Key("language").String(LanguageName(facts.appearance.LanguageCode));
+  WriteOptionalText(json, "linkUrl", facts.linkUrl);
+  WriteOptionalText(json, "linkCaption", facts.linkCaption);
+  WriteOptionalText(json, "notice", facts.notice);
+  json.Key("entryCount").Number(facts.table.EntryCount);
+  WriteBlock(json, "logo", facts.logo);
+  WriteBlock(json, "info", facts.info);
+  json.Key("colors").BeginObject();
+  for (const ColorField& field : ColorFields()) {
+    json.Key(field.name).String(FormatColorValue(facts.appearance.*field.member));
+  }
+  json.EndObject();
+  json.EndObject();
+  return json.Text();
+}
+
+std::string TextOrNone(const std::optional<std::string>& text) {
+  return text ? DisplayText(*text) : "(none)";
+}
+
+std::string BlockLine(const BlockFacts& block) {
+  if (block.damaged) return "damaged (cannot be inflated)";
+  if (block.inflatedSize == 0) return "(none)";
+  return std::to_string(block.inflatedSize) + " bytes (" + std::to_string(block.compressedSize) + " stored)";
+}
+
+void PrintInfo(const ArchiveFacts& facts, std::ostream& out) {
+  uint8_t language = facts.appearance.LanguageCode;
+  out << "Mode:          " << (facts.setup ? "setup (extracts to a temporary folder and runs the marked file)" : "plain")
+      << "\n"
+      << "Language:      "
+      << (language == 0 ? "German (de)" : language == 1 ? "English (en)" : "code " + LanguageName(language))
+      << "\n"
+      << "Link URL:      " << TextOrNone(facts.linkUrl) << "\n"
+      << "Link caption:  " << TextOrNone(facts.linkCaption) << "\n"
+      << "Notice:        " << TextOrNone(facts.notice) << "\n"
+      << "Entries:       " << facts.table.EntryCount << "\n"
+      << "Logo:          " << BlockLine(facts.logo) << "\n"
+      << "Info text:     " << BlockLine(facts.info) << "\n"
+      << "Colours:\n";
+  for (const ColorField& field : ColorFields()) {
+    std::string name = field.name;
+    out << "  " << name << std::string(24 - name.size(), ' ') << FormatColorValue(facts.appearance.*field.member)
+        << "\n";
+  }
+}
+
+}  // namespace
+
+int RunInfo(const Invocation& invocation, Console& console) {
+  ArchiveFile archive;
+  int status = archive.Open(invocation.archive, console.err);
+  if (status != kExitOk) return status;
+  const ArchiveFacts& facts = archive.Facts();
+  if (invocation.json) console.out << InfoJson(facts);
+  else PrintInfo(facts, console.out);
+  for (const auto& [name, block] : {std::pair{"logo", facts.logo}, std::pair{"info", facts.info}}) {
+    if (block.damaged) console.err << archive.Prefix() << "damaged archive: the " << name << " block cannot be inflated\n";
+  }
+  return facts.logo.damaged || facts.info.damaged ? kExitNotArchive : kExitOk;
+}
+
+}  // namespace dad

@@ -1,0 +1,216 @@
+// dad pack: a copy of the stub followed by an archive of the given files.
+// Every input is checked before anything is written, and the archive is
+// written beside OUT and moved over it only when complete, so that a failure
+// leaves nothing behind (and an older OUT untouched).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <ostream>
+
+#include "base/Cp1252.h"
+#include "dad/ArchiveFile.h"
+#include "dad/Commands.h"
+#include "dad/PackInputs.h"
+#include "dad/Password.h"
+#include "dad/ProgressBar.h"
+#include "dad/writer/ArchiveWriter.h"
+#include "platform/Text.h"
+#include "ui/Appearance.h"
+
+namespace dad {
+
+namespace {
+
+const char kMessageFileName[] = "12MSGevt.txt";
+
+// An error that ends the command with `status`, before anything is written.
+struct PackFailure {
+  int status;
+  std::string message;
+};
+
+Bytes ReadWholeFile(const std::string& path, const char* what) {
+  std::ifstream file(path, std::ios::binary);
+  Bytes bytes;
+  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  struct stat info;
+  if (!file || file.bad() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw PackFailure{kExitUsage, path + ": cannot read the " + what};
+  }
+  return bytes;
+}
+
+bool StartsWith(const Bytes& bytes, const std::string& text) {
+  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
+}
+
+// A BMP file, or a bitmap without its 14-byte file header (the extractor
+// takes both): a DIB header begins with its own size.
+bool LooksLikeBitmap(const Bytes& bytes) {
+  if (StartsWith(bytes, "BM")) return true;
+  if (bytes.size() < 4) return false;
+  uint32_t size = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+std::string CheckedStub(const Invocation& invocation, const Console& console) {
+  std::string stub = invocation.pack.stub.value_or(console.defaultStub);
+  std::ifstream file(stub, std::ios::binary);
+  char magic[2] = {};
+  if (!file || !file.read(magic, 2)) {
+    throw PackFailure{kExitUsage, stub + ": cannot read the stub" +
+                                      (invocation.pack.stub ? std::string() : " (give --stub FILE or set OMBRIX_STUB)")};
+  }
+  if (magic[0] != 'M' || magic[1] != 'Z') throw PackFailure{kExitUsage, stub + ": the stub is not a Windows program"};
+  return stub;
+}
+
+std::vector<PackInput> CheckedInputs(const PackOptions& pack, Console& console, bool quiet) {
+  PackInputs inputs = CollectPackInputs(pack.paths, pack.output);
+  if (!inputs.error.empty()) throw PackFailure{kExitUsage, inputs.error};
+  if (!quiet) {
+    for (const std::string& warning : inputs.warnings) console.err << "dad: " << warning << "\n";
+  }
+  if (pack.messageFile) {
+    ReadWholeFile(*pack.messageFile, "message file");
+    inputs.files.insert(inputs.files.begin(), PackInput{kMessageFileName, *pack.messageFile});
+  }
+  std::string clash = FindClashingNames(inputs.files);
+  if (!clash.empty()) throw PackFailure{kExitUsage, "the names " + clash + " would be the same file on Windows"};
+  return inputs.files;
+}
+
+// The stored file --run names, given as stored (either slash).
+size_t RunIndex(const std::string& runName, const std::vector<PackInput>& files) {
+  std::string wanted = runName;
+  for (char& c : wanted) {
+    if (c == '/') c = '\\';
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (platform::TextEqualIgnoreCase(files[i].relativeName, wanted)) return i;
+  }
+  throw PackFailure{kExitUsage, "--run " + Cp1252ToUtf8(runName) + ": no stored file has that name"};
+}
+
+TAppearanceBytes Appearance(const PackOptions& pack) {
+  AppearanceRecord record = ParseAppearance(DefaultAppearanceBytes());
+  for (const ColorSetting& color : pack.colors) record.*color.member = color.value;
+  if (pack.language) record.LanguageCode = *pack.language;
+  return AppearanceBytes(record);
+}
+
+ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std::vector<PackInput>& files) {
+  ArchiveSpec spec;
+  spec.stubPath = stub;
+  std::optional<size_t> run;
+  if (pack.runName) run = RunIndex(*pack.runName, files);
+  for (size_t i = 0; i < files.size(); ++i) {
+    WriterEntry entry;
+    entry.name = StoredName(files[i].relativeName);
+    entry.sourcePath = files[i].hostPath;
+    if (!pack.store) entry.zlibLevel = pack.level.value_or(kDefaultLevel);
+    entry.runAfter = run == i;
+    spec.entries.push_back(std::move(entry));
+  }
+  if (pack.logoFile) {
+    spec.logo = ReadWholeFile(*pack.logoFile, "logo");
+    if (!LooksLikeBitmap(spec.logo)) throw PackFailure{kExitUsage, *pack.logoFile + ": the logo is not a BMP bitmap"};
+  }
+  if (pack.infoFile) {
+    spec.info = ReadWholeFile(*pack.infoFile, "info text");
+    if (!StartsWith(spec.info, "{\\rtf")) throw PackFailure{kExitUsage, *pack.infoFile + ": the info text is not rich text (RTF)"};
+  }
+  spec.linkUrl = pack.linkUrl;
+  spec.linkCaption = pack.linkCaption;
+  spec.notice = pack.notice;
+  spec.appearance = Appearance(pack);
+  spec.magic = pack.setup ? kMagicSetup : kMagicPlain;
+  return spec;
+}
+
+int64_t FileSizeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// The writer reports nothing while it works: the bar follows the growing
+// file instead, and names the input whose share of the stub and the inputs
+// the written bytes have reached (exact when storing, an estimate otherwise).
+void WriteWithProgress(const ArchiveSpec& spec, const std::string& path, const std::vector<PackInput>& files,
+                       Console& console) {
+  std::vector<int64_t> ends;
+  int64_t total = FileSizeOf(spec.stubPath);
+  for (const PackInput& file : files) ends.push_back(total += FileSizeOf(file.hostPath));
+  ProgressBar bar(console, false, total);
+  std::future<ArchiveLayout> writing = std::async(std::launch::async, [&] { return WriteArchive(spec, path); });
+  while (writing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    int64_t written = FileSizeOf(path);
+    size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
+    bar.Update(files.empty() ? "" : Cp1252ToUtf8(files[std::min(at, files.size() - 1)].relativeName),
+               std::min(written, total));
+  }
+  writing.get();
+}
+
+// A fresh file beside `output`, to be moved over it when complete.
+std::string CreatePartFile(const std::string& output) {
+  std::string pattern = output + ".dad-XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) throw PackFailure{kExitUsage, output + ": cannot create the archive: " + std::strerror(errno)};
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  return pattern;
+}
+
+void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Console& console,
+                      const std::vector<PackInput>& files) {
+  const std::string& output = invocation.pack.output;
+  std::string part = CreatePartFile(output);
+  try {
+    if (console.showProgress && !invocation.quiet) WriteWithProgress(spec, part, files, console);
+    else WriteArchive(spec, part);
+  } catch (const WriterError& error) {
+    unlink(part.c_str());
+    throw PackFailure{kExitUsage, output + ": " + error.what()};
+  }
+  if (rename(part.c_str(), output.c_str()) != 0) {
+    int error = errno;
+    unlink(part.c_str());
+    throw PackFailure{kExitUsage, output + ": cannot write the archive: " + std::strerror(error)};
+  }
+}
+
+}  // namespace
+
+int RunPack(const Invocation& invocation, Console& console) {
+  const PackOptions& pack = invocation.pack;
+  try {
+    std::string stub = CheckedStub(invocation, console);
+    std::vector<PackInput> files = CheckedInputs(pack, console, invocation.quiet);
+    ArchiveSpec spec = MakeSpec(pack, stub, files);
+    std::string error;
+    std::optional<std::string> password = ObtainPassword(invocation, console, true, error);
+    if (!password) throw PackFailure{kExitUsage, error};
+    spec.password = *password;
+    WriteArchiveFile(spec, invocation, console, files);
+    if (!invocation.quiet) {
+      console.out << "Packed " << files.size() << (files.size() == 1 ? " file" : " files") << " into " << pack.output
+                  << " (" << FileSizeOf(pack.output) << " bytes)\n";
+    }
+    return kExitOk;
+  } catch (const PackFailure& failure) {
+    console.err << "dad: " << failure.message << "\n";
+    return failure.status;
+  }
+}
+
+}  // namespace dad

@@ -1,0 +1,95 @@
+// dad test: decrypts and inflates every entry without writing anything, and
+// names each entry the extractor would not write, with the reason.
+#include <ostream>
+
+#include "archive/Entries.h"
+#include "base/Cp1252.h"
+#include "dad/ArchiveFile.h"
+#include "dad/Commands.h"
+#include "dad/EntryProgress.h"
+#include "dad/Json.h"
+
+namespace dad {
+
+namespace {
+
+struct Finding {
+  std::string name;     // CP1252
+  std::string problem;  // empty: all well
+};
+
+// Why the extractor would not write the entry, or "".
+std::string EntryProblem(ArchiveFile& archive, const TEntryRecord& entry, TMemoryStream& content) {
+  if (!SafeRelativePath(StoredNameRemainder(entry.Name))) {
+    return "refused name: it would leave the destination folder or is no plain file name";
+  }
+  if (!ReadEntryContent(archive.Form(), entry, archive.Key(), content)) {
+    return "cannot be decrypted or inflated to its size";
+  }
+  return "";
+}
+
+std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar) {
+  EntryProgress progress(archive.Form(), bar);
+  std::vector<Finding> findings;
+  TMemoryStream content;
+  for (const TEntryRecord& entry : archive.Entries()) {
+    archive.Form().CurrentFileName = FileNamePart(entry.Name);
+    findings.push_back({entry.Name, EntryProblem(archive, entry, content)});
+    content.Clear();
+  }
+  const ArchiveFacts& facts = archive.Facts();
+  if (facts.logo.damaged) findings.push_back({"(logo block)", "cannot be inflated"});
+  if (facts.info.damaged) findings.push_back({"(info block)", "cannot be inflated"});
+  return findings;
+}
+
+std::string TestJson(const std::vector<Finding>& findings, size_t failed) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("entries").BeginArray();
+  for (const Finding& finding : findings) {
+    json.BeginObject();
+    json.Key("name").String(Cp1252ToUtf8(finding.name));
+    json.Key("ok").Bool(finding.problem.empty());
+    json.Key("problem");
+    if (finding.problem.empty()) json.Null();
+    else json.String(finding.problem);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("tested").Number(static_cast<int64_t>(findings.size()));
+  json.Key("failed").Number(static_cast<int64_t>(failed));
+  json.EndObject();
+  return json.Text();
+}
+
+}  // namespace
+
+int RunTest(const Invocation& invocation, Console& console) {
+  ArchiveFile archive;
+  int status = OpenAndUnlock(invocation, console, archive);
+  if (status != kExitOk) return status;
+  int64_t total = 0;
+  for (const TEntryRecord& entry : archive.Entries()) total += entry.Header.EncryptedSize;
+  std::vector<Finding> findings;
+  {
+    ProgressBar bar(console, invocation.quiet || invocation.json, total);
+    findings = TestEntries(archive, bar);
+  }
+  size_t failed = 0;
+  for (const Finding& finding : findings) {
+    if (finding.problem.empty()) continue;
+    ++failed;
+    console.err << archive.Prefix() << DisplayText(finding.name) << ": " << finding.problem << "\n";
+  }
+  if (invocation.json) {
+    console.out << TestJson(findings, failed);
+  } else if (!invocation.quiet) {
+    if (failed == 0) console.out << "All " << findings.size() << " entries are fine.\n";
+    else console.out << failed << " of " << findings.size() << " entries failed.\n";
+  }
+  return failed == 0 ? kExitOk : kExitEntriesFailed;
+}
+
+}  // namespace dad

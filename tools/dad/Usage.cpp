@@ -1,0 +1,111 @@
+#include "dad/Usage.h"
+
+namespace dad {
+
+namespace {
+
+const char* const kSynopsis =
+    "usage:\n"
+    "  dad pack    -o OUT -p PASSWORD [options] PATH...\n"
+    "  dad info    ARCHIVE [--json]\n"
+    "  dad list    ARCHIVE [-p PASSWORD] [--json]\n"
+    "  dad test    ARCHIVE [-p PASSWORD] [--json]\n"
+    "  dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q]\n"
+    "  dad --help | dad COMMAND --help | dad --version\n";
+
+const char* const kPasswordHelp =
+    "  -p PASSWORD           the password as typed into the window; $$ is a dollar\n"
+    "                        sign, $hh a byte in hex (e.g. $3A)\n"
+    "  --password-file FILE  the password is the first line of FILE\n"
+    "                        (without either, it is asked for on the terminal)\n";
+
+const char* const kExitHelp =
+    "exit status: 0 all well, 1 some entries failed, 2 usage error or unreadable\n"
+    "input file, 3 not an archive or damaged, 4 wrong password\n";
+
+const char* const kPackHelp =
+    "usage: dad pack -o OUT -p PASSWORD [options] PATH...\n"
+    "Stores files and folders (with their trees) after a copy of the extractor.\n"
+    "Names are kept relative, as zip keeps them.\n\n"
+    "  -o OUT                the archive to write\n"
+    "%PASSWORD%"
+    "  --stub FILE           the extractor to put in front (default: OMBRIX_STUB,\n"
+    "                        else the 32-bit ombrix.exe installed with dad)\n"
+    "  --setup               setup mode: extract to a temporary folder, run --run\n"
+    "  --run NAME            run the stored file NAME (as stored, with / or \\)\n"
+    "  --message FILE        store FILE as 12MSGevt.txt, opened after extraction\n"
+    "  --store               do not compress\n"
+    "  --level N             compression level 1-9 (default 6)\n"
+    "  --logo FILE.bmp       logo bitmap\n"
+    "  --info FILE.rtf       info text (rich text)\n"
+    "  --link-url URL        address opened by the link\n"
+    "  --link-caption TEXT   text of the link\n"
+    "  --notice TEXT         notice asked Yes/No at start\n"
+    "  --language de|en      language of the window (default de)\n"
+    "  --color FIELD=VALUE   a colour of the window, VALUE #RRGGBB or sys:N;\n"
+    "                        repeatable. FIELD is one of:\n"
+    "%FIELDS%"
+    "  -q                    no progress, no notes; errors only\n";
+
+const char* const kInfoHelp =
+    "usage: dad info ARCHIVE [--json]\n"
+    "Shows what the archive carries around its entries; needs no password.\n\n"
+    "  --json                one JSON document instead of the text\n";
+
+const char* const kListHelp =
+    "usage: dad list ARCHIVE [-p PASSWORD] [--json]\n"
+    "Lists every entry: name, size, stored size, compressed, run-after mark.\n\n"
+    "%PASSWORD%"
+    "  --json                one JSON document instead of the table\n";
+
+const char* const kTestHelp =
+    "usage: dad test ARCHIVE [-p PASSWORD] [--json]\n"
+    "Decrypts and inflates every entry without writing; names each that fails.\n\n"
+    "%PASSWORD%"
+    "  --json                one JSON document instead of the table\n"
+    "  -q                    no progress; errors only\n";
+
+const char* const kExtractHelp =
+    "usage: dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q]\n"
+    "Writes what the extractor would write, under DIR (default: the current\n"
+    "folder, also for setup archives). Runs and opens nothing; says what the\n"
+    "extractor would have opened or run.\n\n"
+    "%PASSWORD%"
+    "  -d DIR                the destination folder (made when missing)\n"
+    "  -q                    no progress, no notes; errors only\n";
+
+std::string Replace(std::string text, const std::string& mark, const std::string& by) {
+  size_t at = text.find(mark);
+  if (at != std::string::npos) text.replace(at, mark.size(), by);
+  return text;
+}
+
+std::string FieldList() {
+  std::string list;
+  std::string line = "                         ";
+  for (const ColorField& field : ColorFields()) {
+    if (line.size() + 1 + std::string(field.name).size() > 79) {
+      list += line + "\n";
+      line = "                         ";
+    }
+    line += std::string(" ") + field.name;
+  }
+  return list + line + "\n";
+}
+
+}  // namespace
+
+std::string Usage(std::optional<Command> command) {
+  std::string text;
+  switch (command.value_or(Command::Help)) {
+    case Command::Pack: text = Replace(kPackHelp, "%FIELDS%", FieldList()); break;
+    case Command::Info: text = kInfoHelp; break;
+    case Command::List: text = kListHelp; break;
+    case Command::Test: text = kTestHelp; break;
+    case Command::Extract: text = kExtractHelp; break;
+    default: return std::string(kSynopsis) + "\nMakes, inspects, tests and extracts Ombrix archives.\n\n" + kExitHelp;
+  }
+  return Replace(text, "%PASSWORD%", kPasswordHelp) + "\n" + kExitHelp;
+}
+
+}  // namespace dad
