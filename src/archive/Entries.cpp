@@ -87,30 +87,6 @@ bool CopyExactly(TStream& source, TStream& dest, int64_t count) {
   return true;
 }
 
-// The file content of a decrypted body: PlainSize bytes of the inflated data,
-// or of the plaintext itself (PlainSize 0: all of it). False when the data
-// holds fewer bytes or cannot be inflated.
-bool EntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& plain, TMemoryStream& output) {
-  if (header.PlainSize < 0) return false;
-  if (!IsCompressed(header)) {
-    if (header.PlainSize == 0) return output.CopyFrom(plain, 0) == plain.Size();
-    return CopyExactly(plain, output, header.PlainSize);
-  }
-  // An inflating stream cannot tell its size, so a size of 0 cannot be taken.
-  if (header.PlainSize == 0) return false;
-  form.ProgressTotal = static_cast<int32_t>(plain.Size());
-  form.EntryPlainSize = header.PlainSize;
-  TDecompressionStream inflater(plain);
-  inflater.OnProgress = form.DecompressProgress;
-  inflater.SetPosition(0);
-  if (!CopyExactly(inflater, output, header.PlainSize)) return false;
-  // Taking PlainSize bytes may stop short of the zlib check value: reading on
-  // reaches it, so that damaged data is not taken for a good file. Data that
-  // goes on beyond PlainSize is cut there.
-  uint8_t beyond;
-  return inflater.Read(&beyond, 1) == 1 || inflater.Finished();
-}
-
 // Writes beside the target first: see kPartSuffix.
 bool WriteFileReplacing(const TMemoryStream& content, const std::string& path) {
   const std::string part = path + kPartSuffix;
@@ -137,7 +113,7 @@ std::string WriteEntry(TMainForm& form, TWalk& walk, const TEntryHeader& header,
     const bool decrypted = DecryptBody(form, walk.bodyCipher, walk.bodyPlain, key);
     SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.length));
     walk.done += header.EncryptedSize;
-    if (!decrypted || !EntryContent(form, header, walk.bodyPlain, output)) return "";
+    if (!decrypted || !TakeEntryContent(form, header, walk.bodyPlain, output)) return "";
   }
   const std::string path = EntryOutputPath(walk.base, name);
   if (path.empty() || !WriteFileReplacing(output, path)) return "";
@@ -194,6 +170,27 @@ bool DecryptBody(TMainForm& form, TMemoryStream& source, TStream& dest, const TK
   } catch (...) {
     return false;
   }
+}
+
+bool TakeEntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& plain, TMemoryStream& output) {
+  if (header.PlainSize < 0) return false;
+  if (!IsCompressed(header)) {
+    if (header.PlainSize == 0) return output.CopyFrom(plain, 0) == plain.Size();
+    return CopyExactly(plain, output, header.PlainSize);
+  }
+  // An inflating stream cannot tell its size, so a size of 0 cannot be taken.
+  if (header.PlainSize == 0) return false;
+  form.ProgressTotal = static_cast<int32_t>(plain.Size());
+  form.EntryPlainSize = header.PlainSize;
+  TDecompressionStream inflater(plain);
+  inflater.OnProgress = form.DecompressProgress;
+  inflater.SetPosition(0);
+  if (!CopyExactly(inflater, output, header.PlainSize)) return false;
+  // Taking PlainSize bytes may stop short of the zlib check value: reading on
+  // reaches it, so that damaged data is not taken for a good file. Data that
+  // goes on beyond PlainSize is cut there.
+  uint8_t beyond;
+  return inflater.Read(&beyond, 1) == 1 || inflater.Finished();
 }
 
 std::string StoredNameRemainder(const std::string& name) {

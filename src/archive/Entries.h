@@ -50,6 +50,13 @@ std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock&
 // decryption raised.
 bool DecryptBody(TMainForm& form, TMemoryStream& source, TStream& dest, const TKeyBlock& key);
 
+// The file content of a decrypted body (`plain`, rewound): PlainSize bytes of
+// its inflated data when compressed, else of the plaintext itself (PlainSize 0:
+// all of it). False when the data holds fewer bytes, cannot be inflated or
+// fails its zlib check value; a compressed PlainSize of 0 cannot be taken.
+// Inflation errors pass on as EDecompressionError.
+bool TakeEntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& plain, TMemoryStream& output);
+
 // The part of a stored name written under the base folder: the name without
 // its first three characters (the place of "C:\") when its folder part has at
 // least four characters, its file name part when the folder part is shorter.

@@ -140,11 +140,29 @@ TEST_F(Entries, ADamagedTableStopsTheWalkBeforeAnythingIsAllocated) {
   }
 }
 
+// The size of noise whose zlib stream (as the writer makes it) has its check
+// value begin exactly at the second 64 KiB piece boundary of the inflater's
+// input, so that the last inflated byte is delivered before the check value is
+// read.
+size_t NoiseSizeWithCheckValueAtAPieceBoundary(const std::string& scratch) {
+  constexpr int64_t kWanted = 2 * 65536 + 4;  // zlib stream size
+  size_t size = 131000;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    dad::ArchiveSpec spec;
+    spec.entries = {CompressedEntry("a", Noise(size))};
+    const int64_t stored = dad::WriteArchive(spec, scratch).entries[0].storedSize;
+    if (stored == kWanted) return size;
+    size = static_cast<size_t>(static_cast<int64_t>(size) + kWanted - stored);
+  }
+  ADD_FAILURE() << "no noise size puts the check value at a piece boundary";
+  return size;
+}
+
 TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
   struct Case {
     const char* what;
     dad::WriterEntry bad;
-    bool damageBody = false;
+    int64_t damageAt = -1;  // a body offset whose 16 ciphertext bytes are overwritten
   };
   auto withPlainSize = [](dad::WriterEntry entry, int32_t plainSize, bool alsoStored) {
     entry.overrides.plainSize = plainSize;
@@ -153,8 +171,11 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
   };
   std::string deep = "C:\\";
   for (int i = 0; i < 30; ++i) deep += "folder" + std::to_string(10 + i) + "\\";
+  const size_t noise = NoiseSizeWithCheckValueAtAPieceBoundary(temp_->File("scratch"));
   const Case cases[] = {
-      {"damaged zlib data", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), true},
+      {"damaged zlib header", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0},
+      // Deflated noise is stored as is: only the zlib check value can tell.
+      {"damaged data inside", CompressedEntry("C:\\bad.txt", Noise(noise)), 65536},
       {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false)},
       {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true)},
       {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false)},
@@ -167,7 +188,9 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
     FreshFolder();
     dad::ArchiveSpec spec = Spec({StoredEntry("C:\\before.txt", "1"), c.bad, StoredEntry("C:\\after.txt", "3")});
     layout_ = Open(form_, spec);
-    if (c.damageBody) dad::PatchFile(temp_->File("archive.exe"), layout_.entries[1].bodyOffset, dad::Bytes(16, 0x5A));
+    if (c.damageAt >= 0) {
+      dad::PatchFile(temp_->File("archive.exe"), layout_.entries[1].bodyOffset + c.damageAt, dad::Bytes(16, 0x5A));
+    }
     form_.Password = spec.password;
     form_.Destination = Folder("out");
     ASSERT_TRUE(CreateFolderTree(form_.Destination));
