@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "archive/EntryTable.h"
 #include "archive/FormControls.h"
 #include "archive/Run.h"
 #include "archive/Trailer.h"
@@ -18,37 +19,10 @@ const char kDamagedTable[] = "Damaged entry table";
 // Written beside the target and moved over it once complete, so that a failed
 // write leaves neither a truncated file nor a destroyed older one.
 const char kPartSuffix[] = ".ombrix-part";
-// The smallest entry: its header, NameLength and one name block.
-constexpr int64_t kMinEntrySize = 20 + 16;
 
 const TAesBlock kZeroIv{};
 
-// Where the table lies in the file; every length read from it must stay inside.
-struct TEntryTable {
-  int32_t length = 0;
-  int32_t entryCount = 0;
-  int64_t end = 0;  // file offset of the TableLength word
-};
-
 [[noreturn]] void DamagedTable() { throw Exception(kDamagedTable); }
-
-// Reads TableLength and EntryCount and leaves the archive at the first entry.
-TEntryTable LocateEntryTable(TMainForm& form) {
-  if (!form.ArchiveStream) DamagedTable();
-  TStream& archive = *form.ArchiveStream;
-  TEntryTable table;
-  const int64_t size = archive.Size();
-  table.end = size - (static_cast<int64_t>(form.NoticeEnd) + 24);
-  if (table.end < 0 || table.end + 4 > size) DamagedTable();
-  archive.SetPosition(table.end);
-  table.length = ReadInt32(archive);
-  const int64_t start = table.end - table.length;
-  if (table.length < 4 || start < 0) DamagedTable();
-  archive.SetPosition(start);
-  table.entryCount = ReadInt32(archive);
-  if (table.entryCount > (table.length - 4) / kMinEntrySize) DamagedTable();
-  return table;
-}
 
 TEntryHeader ReadEntryHeader(TStream& archive) {
   TEntryHeader header;
@@ -61,8 +35,8 @@ TEntryHeader ReadEntryHeader(TStream& archive) {
 
 // Checks the name and body lengths against what is left of the table before
 // anything is allocated for them.
-void CheckEntryLengths(const TEntryTable& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
-  const int64_t left = table.end - position;
+void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
+  const int64_t left = table.End - position;
   if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left) DamagedTable();
   if (encryptedSize < 0 || encryptedSize > left - nameLength) DamagedTable();
 }
@@ -98,7 +72,7 @@ bool WriteFileReplacing(const TMemoryStream& content, const std::string& path) {
 // One walk over the table: where it writes, how far it has come, and the work
 // streams that every entry reuses.
 struct TWalk {
-  TEntryTable table;
+  TEntryTablePlace table;
   std::string base;
   int64_t done = 0;  // the overall progress count
   TMemoryStream nameCipher, bodyCipher, bodyPlain;
@@ -111,7 +85,7 @@ std::string WriteEntry(TMainForm& form, TWalk& walk, const TEntryHeader& header,
   TMemoryStream output;
   if (header.EncryptedSize != 0) {
     const bool decrypted = DecryptBody(form, walk.bodyCipher, walk.bodyPlain, key);
-    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.length));
+    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.Length));
     walk.done += header.EncryptedSize;
     if (!decrypted || !TakeEntryContent(form, header, walk.bodyPlain, output)) return "";
   }
@@ -237,11 +211,11 @@ void ExtractEntries(TMainForm& form) {
   form.ExtractedFolder.clear();
   form.FailedEntries.clear();
   TWalk walk;
-  walk.table = LocateEntryTable(form);
+  walk.table = FindEntryTable(form);
   walk.base = BaseFolder(form);
   TStream& archive = *form.ArchiveStream;
 
-  for (int32_t i = 0; i < walk.table.entryCount && !form.AbortRequested; ++i) {
+  for (int32_t i = 0; i < walk.table.EntryCount && !form.AbortRequested; ++i) {
     walk.nameCipher.Clear();
     walk.bodyCipher.Clear();
     walk.bodyPlain.Clear();
@@ -267,7 +241,7 @@ void ExtractEntries(TMainForm& form) {
     } else {
       NoteWrittenEntry(form, header, path);
     }
-    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.length));
+    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.Length));
   }
   form.ExtractedFolder = walk.base;
 }
