@@ -1,0 +1,154 @@
+// The file services' contract, the same under both backends: natively it
+// checks the headless mapping, cross-built under wine64 the Win32 calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/Files.h"
+#ifndef _WIN32
+#include "platform/headless/Headless.h"
+#endif
+
+using namespace platform;
+
+namespace {
+
+void RemoveTree(const std::string& windowsPath) {
+#ifdef _WIN32
+  std::filesystem::path path(windowsPath);
+#else
+  std::filesystem::path path(headless::HostPath(windowsPath));
+#endif
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+// A fresh folder inside TempFolder(), given as a Windows path ending in "\".
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = TempFolder() + "ombrix_files_" + std::to_string(std::random_device{}()) + "\\";
+    ASSERT_TRUE(CreateFolder(folder_));
+  }
+  void TearDown() override { RemoveTree(folder_); }
+
+  std::string Path(const std::string& name) const { return folder_ + name; }
+
+  void WriteText(const std::string& name, const std::string& text) {
+    FileHandle file = CreateFileForWriting(Path(name));
+    ASSERT_NE(file, kNoFile);
+    EXPECT_EQ(WriteFile(file, text.data(), static_cast<int32_t>(text.size())), static_cast<int32_t>(text.size()));
+    EXPECT_TRUE(FlushFile(file));
+    CloseFile(file);
+  }
+
+  std::string ReadText(const std::string& name) {
+    FileHandle file = OpenFileForReading(Path(name));
+    if (file == kNoFile) return "<none>";
+    char buffer[64];
+    int32_t count = ReadFile(file, buffer, sizeof buffer);
+    CloseFile(file);
+    return std::string(buffer, static_cast<size_t>(count));
+  }
+
+  std::string folder_;
+};
+
+TEST_F(FilesTest, WrittenBytesReadBackWithSizeAndSeeks) {
+  WriteText("a.bin", "0123456789");
+  FileHandle first = OpenFileForReading(Path("a.bin"));
+  // The program file stays open for reading while it is read again.
+  FileHandle second = OpenFileForReading(Path("a.bin"));
+  ASSERT_NE(first, kNoFile);
+  ASSERT_NE(second, kNoFile);
+  EXPECT_EQ(FileSize(first), 10);
+  EXPECT_EQ(SeekFile(first, -3, SeekOrigin::End), 7);
+  char buffer[16] = {};
+  EXPECT_EQ(ReadFile(first, buffer, sizeof buffer), 3);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(ReadFile(first, buffer, sizeof buffer), 0);  // at the end
+  EXPECT_EQ(SeekFile(first, 2, SeekOrigin::Begin), 2);
+  EXPECT_EQ(SeekFile(first, 1, SeekOrigin::Current), 3);
+  EXPECT_EQ(ReadFile(second, buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer, 2), "01");
+  CloseFile(first);
+  CloseFile(second);
+}
+
+TEST_F(FilesTest, CreatingForWritingReplacesTheOldContent) {
+  WriteText("a.bin", "long old content");
+  WriteText("a.bin", "new");
+  EXPECT_EQ(ReadText("a.bin"), "new");
+}
+
+TEST_F(FilesTest, WhatIsMissingOrNoFileAnswersEmpty) {
+  EXPECT_EQ(OpenFileForReading(Path("missing.bin")), kNoFile);
+  EXPECT_EQ(OpenFileForReading(folder_), kNoFile);  // a folder is no file
+  EXPECT_EQ(CreateFileForWriting(Path("no\\such\\folder.bin")), kNoFile);
+  char buffer[4];
+  EXPECT_EQ(ReadFile(kNoFile, buffer, 4), 0);
+  EXPECT_EQ(WriteFile(kNoFile, buffer, 4), 0);
+  EXPECT_EQ(FileSize(kNoFile), -1);
+  EXPECT_EQ(SeekFile(kNoFile, 0, SeekOrigin::Begin), -1);
+  EXPECT_FALSE(FlushFile(kNoFile));
+}
+
+TEST_F(FilesTest, ExistenceTellsFilesFromFolders) {
+  WriteText("a.bin", "x");
+  EXPECT_TRUE(FileExists(Path("a.bin")));
+  EXPECT_FALSE(FolderExists(Path("a.bin")));
+  EXPECT_TRUE(FolderExists(folder_));
+  EXPECT_FALSE(FileExists(folder_));
+  EXPECT_FALSE(FolderExists(""));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FolderExists(Path("missing")));
+}
+
+TEST_F(FilesTest, CreateFolderIsTrueWhenTheFolderIsThereAfterwards) {
+  std::string sub = Path("sub");
+  EXPECT_TRUE(CreateFolder(sub));
+  EXPECT_TRUE(CreateFolder(sub));                       // already there
+  EXPECT_FALSE(CreateFolder(Path("missing\\child")));   // parent missing
+  WriteText("a.bin", "x");
+  EXPECT_FALSE(CreateFolder(Path("a.bin")));            // a file is in the way
+  EXPECT_FALSE(CreateFolder(""));
+}
+
+TEST_F(FilesTest, MoveReplacesTheTargetAndAFailedMoveKeepsIt) {
+  WriteText("a.bin", "from");
+  WriteText("b.bin", "old target");
+  EXPECT_TRUE(MoveFileReplacing(Path("a.bin"), Path("b.bin")));
+  EXPECT_EQ(ReadText("b.bin"), "from");
+  EXPECT_FALSE(FileExists(Path("a.bin")));
+  EXPECT_FALSE(MoveFileReplacing(Path("a.bin"), Path("b.bin")));
+  EXPECT_EQ(ReadText("b.bin"), "from");
+  EXPECT_TRUE(DeleteFile(Path("b.bin")));
+  EXPECT_FALSE(DeleteFile(Path("b.bin")));
+}
+
+TEST(FolderPaths, TempEndsInABackslashAndTheCurrentFolderOnlyAtARoot) {
+  std::string temp = TempFolder();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(temp.back(), '\\');
+  std::string current = CurrentFolder();
+  ASSERT_FALSE(current.empty());
+  EXPECT_TRUE(current.back() != '\\' || current.size() == 3) << current;
+  EXPECT_TRUE(FolderExists(current));
+  EXPECT_TRUE(FileExists(ProgramFilePath())) << ProgramFilePath();
+}
+
+TEST(FolderPaths, OverridesStandInForTheSystemAnswers) {
+  std::string program = ProgramFilePath(), temp = TempFolder();
+  OverrideProgramFilePath("C:\\Other\\prog.exe");
+  OverrideTempFolder("C:\\Tmp\\");
+  EXPECT_EQ(ProgramFilePath(), "C:\\Other\\prog.exe");
+  EXPECT_EQ(TempFolder(), "C:\\Tmp\\");
+  OverrideProgramFilePath("");
+  OverrideTempFolder("");
+  EXPECT_EQ(ProgramFilePath(), program);
+  EXPECT_EQ(TempFolder(), temp);
+}
+
+}  // namespace
