@@ -1,0 +1,80 @@
+// Shared by the dad tests: files made in a temporary folder, the current
+// folder changed for one test, and dad run in-process with its output caught.
+#pragma once
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dad/Dad.h"
+
+namespace dadtest {
+
+inline void WriteFile(const std::string& path, const std::string& content) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Every file under `root` with its content, by path relative to it.
+inline std::vector<std::pair<std::string, std::string>> TreeOf(const std::string& root) {
+  std::vector<std::pair<std::string, std::string>> tree;
+  if (!std::filesystem::exists(root)) return tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      tree.emplace_back(std::filesystem::relative(entry.path(), root).string(), ReadFile(entry.path().string()));
+    }
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& path) {
+    char buffer[PATH_MAX];
+    saved_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
+    if (chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
+  }
+  ~CurrentFolder() {
+    if (chdir(saved_.c_str()) != 0) std::abort();
+  }
+
+ private:
+  std::string saved_;
+};
+
+struct DadResult {
+  int status;
+  std::string out, err;
+};
+
+// Runs dad with no terminal unless `answers` are given: each question takes
+// the next one.
+inline DadResult RunDad(const std::vector<std::string>& args, std::vector<std::string> answers = {},
+                        const std::string& defaultStub = "") {
+  std::ostringstream out, err;
+  size_t next = 0;
+  dad::Console console{out, err, false,
+                       [&](const std::string&) -> std::optional<std::string> {
+                         if (next >= answers.size()) return std::nullopt;
+                         return answers[next++];
+                       },
+                       defaultStub};
+  int status = dad::RunDad(args, console);
+  return {status, out.str(), err.str()};
+}
+
+}  // namespace dadtest
