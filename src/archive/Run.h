@@ -6,7 +6,7 @@
 //   digest mismatch              "Pr\xFCfsummenfehler"; the third one closes the window
 //   damaged table, bad name      "Fehler beim Entschl\xFCsseln!"; window stays open
 //   entries not written          "Nicht alle Dateien konnten entpackt werden!" and
-//                                their names; window stays open
+//                                their names, also after an abort; window stays open
 //   completed                    completion actions, MessageBeep(0), close request
 //   aborted                      MessageBeep(0), close request
 // Whatever the outcome after the destination step, ArchiveStream ends at 0.
