@@ -37,13 +37,12 @@ struct PackFailure {
 };
 
 Bytes ReadWholeFile(const std::string& path, const char* what) {
-  std::ifstream file(path, std::ios::binary);
+  struct stat info;
+  std::ifstream file;
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) file.open(path, std::ios::binary);
   Bytes bytes;
   if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  struct stat info;
-  if (!file || file.bad() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    throw PackFailure{kExitUsage, path + ": cannot read the " + what};
-  }
+  if (!file.is_open() || file.bad()) throw PackFailure{kExitUsage, path + ": cannot read the " + what};
   return bytes;
 }
 

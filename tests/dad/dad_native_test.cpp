@@ -1,0 +1,362 @@
+// dad end to end, in-process: archives packed by dad (or written by the
+// writer when a test needs a broken one) and read back by dad, with exit
+// statuses, output and the files written.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "dad/Commands.h"
+#include "dad/writer/ArchiveWriter.h"
+#include "support/ArchiveFixture_native.h"
+#include "support/TempFolder.h"
+#include "DadTestSupport.h"
+#include "MiniJson.h"
+
+namespace dad {
+namespace {
+
+using dadtest::DadResult;
+using dadtest::ReadFile;
+using dadtest::RunDad;
+using dadtest::TreeOf;
+using dadtest::WriteFile;
+
+// "$$" is a dollar sign, "$3A" a colon, "$00" a zero byte.
+const char kPassword[] = "pa$$w$3Ard$00!";
+
+std::string Noise(size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+class DadTest : public ::testing::Test {
+ protected:
+  DadTest() {
+    WriteFile(stub_, "MZ stand-in for the extractor");
+    WriteFile(Path("in/readme.txt"), "read me\n");
+    WriteFile(Path("in/empty.txt"), "");
+    WriteFile(Path("in/docs/deep/empty2"), "");
+    WriteFile(Path("in/docs/noise.bin"), Noise(150000));  // several pieces of zlib input
+    WriteFile(Path("in/docs/text.txt"), std::string(70000, 't'));
+    WriteFile(Path("in/setup.exe"), "MZ setup");
+  }
+
+  std::string Path(const std::string& relative) const { return temp_.File(relative); }
+
+  // dad pack of in/ with the test password, the stub and `options`.
+  DadResult Pack(std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {"pack", "-o", archive_, "-p", kPassword, "--stub", stub_, "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(Path("in"));
+    return RunDad(args);
+  }
+
+  std::vector<std::string> Read(const std::string& command, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {command, archive_, "-p", kPassword};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  TempFolder temp_;
+  const std::string stub_ = Path("stub.exe");
+  const std::string archive_ = Path("archive.exe");
+  // The stored names carry the path as given, like zip: "tmp/ombrix-test-N/in".
+  const std::string storedIn_ = Path("in").substr(1);
+};
+
+TEST_F(DadTest, PackThenExtractGivesBackEveryFileByteForByte) {
+  for (std::vector<std::string> method : {std::vector<std::string>{"--store"}, {"--level", "1"}, {}, {"--level", "9"}}) {
+    ASSERT_EQ(Pack(method).status, kExitOk);
+    std::string out = Path("out" + std::to_string(method.size()));
+    DadResult extracted = RunDad(Read("extract", {"-d", out}));
+    EXPECT_EQ(extracted.status, kExitOk) << extracted.err;
+    EXPECT_EQ(TreeOf(out + "/" + storedIn_), TreeOf(Path("in")));
+    EXPECT_EQ(RunDad(Read("test", {"-q"})).status, kExitOk);
+  }
+}
+
+// The writer takes the prepared bytes; dad takes what a user would type into
+// the window, as UTF-8.
+TEST_F(DadTest, TheTypedPasswordIsPreparedAsTheWindowPreparesIt) {
+  struct Case {
+    std::string prepared, typed;
+  };
+  const Case cases[] = {
+      {std::string("pa$w:rd\0!", 9), kPassword},
+      {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"\x80\x01", "\xE2\x82\xAC$01"},  // the euro sign is 0x80 in CP1252
+  };
+  for (const Case& c : cases) {
+    ArchiveSpec spec = FullArchiveSpec();
+    spec.password = c.prepared;
+    spec.entries.push_back({"C:\\a.txt", Bytes{'a'}, "", 6, false, {}});
+    WriteArchive(spec, archive_);
+    EXPECT_EQ(RunDad({"test", archive_, "-q", "-p", c.typed}).status, kExitOk) << c.typed;
+  }
+}
+
+TEST_F(DadTest, ListShowsWhatPackStored) {
+  ASSERT_EQ(Pack({"--run", storedIn_ + "/setup.exe", "--message", Path("in/readme.txt")}).status, kExitOk);
+  DadResult listed = RunDad(Read("list", {"--json"}));
+  ASSERT_EQ(listed.status, kExitOk) << listed.err;
+  minijson::Value list = minijson::Parse(listed.out);
+  std::string in = "C:\\" + storedIn_;
+  std::replace(in.begin(), in.end(), '/', '\\');
+  const std::vector<std::string> names = {"C:\\12MSGevt.txt",        in + "\\docs\\deep\\empty2", in + "\\docs\\noise.bin",
+                                          in + "\\docs\\text.txt", in + "\\empty.txt",          in + "\\readme.txt",
+                                          in + "\\setup.exe"};
+  ASSERT_EQ(list["entries"].items.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const minijson::Value& entry = list["entries"][i];
+    EXPECT_EQ(entry["name"].text, names[i]);
+    EXPECT_EQ(entry["runAfter"].boolean, i == 6) << names[i];
+  }
+  const minijson::Value& text = list["entries"][3];
+  EXPECT_EQ(text["size"].number, 70000);
+  EXPECT_TRUE(text["compressed"].boolean);
+  EXPECT_LT(text["storedSize"].number, 1000);
+  EXPECT_EQ(text["encryptedSize"].number % 16, 0);
+  EXPECT_EQ(list["entries"][4]["size"].number, 0);
+
+  DadResult table = RunDad(Read("list"));
+  EXPECT_NE(table.out.find("     70000"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("7 entries"), std::string::npos) << table.out;
+}
+
+TEST_F(DadTest, InfoShowsTheTrailerWithoutAPassword) {
+  const Bytes logo = SmallBitmap(true);
+  WriteFile(Path("logo.bmp"), std::string(logo.begin(), logo.end()));
+  WriteFile(Path("info.rtf"), "{\\rtf1 Hallo}");
+  ASSERT_EQ(Pack({"--setup", "--logo", Path("logo.bmp"), "--info", Path("info.rtf"), "--link-url", "http://x.example/",
+                  "--link-caption", "Zur Seite", "--notice", "Wirklich \xC3\xB6" "ffnen?", "--language", "en", "--color",
+                  "GradientTopColor=#123456", "--color", "OkTextColor=sys:15"})
+                .status,
+            kExitOk);
+  DadResult info = RunDad({"info", archive_, "--json"});
+  ASSERT_EQ(info.status, kExitOk) << info.err;
+  minijson::Value facts = minijson::Parse(info.out);
+  EXPECT_EQ(facts["mode"].text, "setup");
+  EXPECT_EQ(facts["language"].text, "en");
+  EXPECT_EQ(facts["linkUrl"].text, "http://x.example/");
+  EXPECT_EQ(facts["linkCaption"].text, "Zur Seite");
+  EXPECT_EQ(facts["notice"].text, "Wirklich \xC3\xB6" "ffnen?");
+  EXPECT_EQ(facts["entryCount"].number, 6);
+  EXPECT_EQ(facts["logo"]["size"].number, static_cast<int64_t>(logo.size()));
+  EXPECT_EQ(facts["info"]["size"].number, 13);
+  EXPECT_EQ(facts["colors"]["GradientTopColor"].text, "#123456");
+  EXPECT_EQ(facts["colors"]["OkTextColor"].text, "sys:15");
+  EXPECT_EQ(facts["colors"]["LinkTextColor"].text, "#FF0000");  // the default stays
+
+  ASSERT_EQ(Pack().status, kExitOk);
+  minijson::Value plain = minijson::Parse(RunDad({"info", archive_, "--json"}).out);
+  EXPECT_EQ(plain["mode"].text, "plain");
+  EXPECT_EQ(plain["language"].text, "de");
+  EXPECT_TRUE(plain["notice"].IsNull());
+  EXPECT_EQ(plain["logo"]["size"].number, 0);
+}
+
+TEST_F(DadTest, ExtractTellsWhatTheExtractorWouldOpenOrRun) {
+  std::string out = Path("out");
+  ASSERT_EQ(Pack({"--setup", "--message", Path("in/readme.txt"), "--run", storedIn_ + "\\setup.exe"}).status, kExitOk);
+  DadResult extracted = RunDad(Read("extract", {"-d", out}));
+  ASSERT_EQ(extracted.status, kExitOk) << extracted.err;
+  // A setup archive too goes where dad is told, never to the temporary folder.
+  EXPECT_EQ(ReadFile(out + "/12MSGevt.txt"), "read me\n");
+  EXPECT_NE(extracted.out.find("would open " + out + "/12MSGevt.txt\n"), std::string::npos) << extracted.out;
+  EXPECT_NE(extracted.out.find("would run " + out + "/" + storedIn_ + "/setup.exe\n"), std::string::npos);
+
+  ASSERT_EQ(Pack().status, kExitOk);
+  extracted = RunDad(Read("extract", {"-d", out}));
+  EXPECT_NE(extracted.out.find("would show the folder " + out), std::string::npos) << extracted.out;
+  EXPECT_EQ(RunDad(Read("extract", {"-d", out, "-q"})).out, "");
+}
+
+TEST_F(DadTest, PasswordFromAFileOrTheTerminal) {
+  WriteFile(Path("pw"), std::string(kPassword) + "\r\nsecond line\n");
+  DadResult packed = RunDad({"pack", "-o", archive_, "--password-file", Path("pw"), "--stub", stub_, Path("in")});
+  ASSERT_EQ(packed.status, kExitOk) << packed.err;
+  EXPECT_EQ(RunDad(Read("test", {"-q"})).status, kExitOk);
+
+  // Asked on the terminal: pack asks twice, the readers once.
+  std::vector<std::string> packArgs = {"pack", "-o", archive_, "--stub", stub_, Path("in")};
+  EXPECT_EQ(RunDad(packArgs, {"neu", "neu"}).status, kExitOk);
+  EXPECT_EQ(RunDad({"list", archive_}, {"neu"}).status, kExitOk);
+  DadResult differ = RunDad(packArgs, {"neu", "new"});
+  EXPECT_EQ(differ.status, kExitUsage);
+  EXPECT_NE(differ.err.find("differ"), std::string::npos);
+  DadResult malformed = RunDad({"list", archive_}, {"a$"});
+  EXPECT_EQ(malformed.status, kExitUsage);
+  EXPECT_NE(malformed.err.find("malformed"), std::string::npos);
+}
+
+TEST_F(DadTest, EveryExitStatusFromARealCase) {
+  ASSERT_EQ(Pack().status, kExitOk);
+  std::string out = Path("out");
+
+  DadResult wrong = RunDad({"extract", archive_, "-p", "wrong", "-d", out});
+  EXPECT_EQ(wrong.status, kExitWrongPassword);
+  EXPECT_NE(wrong.err.find("wrong password"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  DadResult noArchive = RunDad({"list", stub_, "-p", "x"});
+  EXPECT_EQ(noArchive.status, kExitNotArchive);
+  EXPECT_NE(noArchive.err.find(stub_ + ": not an archive"), std::string::npos) << noArchive.err;
+
+  DadResult noFile = RunDad({"info", Path("missing.exe")});
+  EXPECT_EQ(noFile.status, kExitUsage);
+  EXPECT_NE(noFile.err.find("missing.exe: cannot read the file"), std::string::npos) << noFile.err;
+
+  DadResult noTerminal = RunDad({"test", archive_});
+  EXPECT_EQ(noTerminal.status, kExitUsage);
+  EXPECT_NE(noTerminal.err.find("no terminal"), std::string::npos);
+
+  DadResult noPasswordFile = RunDad({"test", archive_, "--password-file", Path("missing")});
+  EXPECT_EQ(noPasswordFile.status, kExitUsage);
+
+  DadResult usage = RunDad({"extract", archive_, "-x"});
+  EXPECT_EQ(usage.status, kExitUsage);
+  EXPECT_NE(usage.err.find("unknown option -x"), std::string::npos);
+  EXPECT_NE(usage.err.find("usage: dad extract ARCHIVE"), std::string::npos) << usage.err;
+  EXPECT_NE(RunDad({}).err.find("dad --help | dad COMMAND --help | dad --version"), std::string::npos);
+
+  DadResult help = RunDad({"pack", "--help"});
+  EXPECT_EQ(help.status, kExitOk);
+  EXPECT_NE(help.out.find("--color FIELD=VALUE"), std::string::npos);
+  EXPECT_EQ(RunDad({"--version"}).out.rfind("dad ", 0), 0u);
+}
+
+// The archive's tail cut off, or a length word that points outside the file:
+// a damaged trailer or table is reported, never read past.
+TEST_F(DadTest, DamagedArchivesAreStatusThree) {
+  ArchiveSpec spec = FullArchiveSpec();
+  spec.entries.push_back({"C:\\a.txt", Bytes{'a'}, "", 6, false, {}});
+  struct Case {
+    const char* what;
+    std::function<void(ArchiveSpec&)> damage;
+  };
+  const Case cases[] = {
+      {"notice length past the start", [](ArchiveSpec& s) { s.overrides.noticeLength = 1 << 30; }},
+      {"negative url length", [](ArchiveSpec& s) { s.overrides.urlLength = -8; }},
+      {"logo size past the start", [](ArchiveSpec& s) { s.overrides.logoHeader[2] = 0x7FFFFFF0; }},
+      {"table length past the start", [](ArchiveSpec& s) { s.overrides.tableLength = 1 << 20; }},
+      {"more entries than the table holds", [](ArchiveSpec& s) { s.overrides.entryCount = 1000; }},
+  };
+  for (const Case& c : cases) {
+    ArchiveSpec damaged = spec;
+    c.damage(damaged);
+    WriteArchive(damaged, archive_);
+    DadResult info = RunDad({"info", archive_});
+    EXPECT_EQ(info.status, kExitNotArchive) << c.what;
+    EXPECT_NE(info.err.find("damaged archive"), std::string::npos) << c.what << ": " << info.err;
+    EXPECT_EQ(RunDad({"list", archive_, "-p", "geheim"}).status, kExitNotArchive) << c.what;
+  }
+
+  // A name whose length is no multiple of the block size: the table is
+  // damaged even though every length fits.
+  ArchiveSpec badName = spec;
+  badName.entries[0].overrides.nameLength = 15;
+  WriteArchive(badName, archive_);
+  EXPECT_EQ(RunDad({"info", archive_}).status, kExitOk);
+  DadResult extract = RunDad({"extract", archive_, "-p", "geheim", "-d", Path("out")});
+  EXPECT_EQ(extract.status, kExitNotArchive);
+  EXPECT_NE(extract.err.find("damaged entry table"), std::string::npos) << extract.err;
+  EXPECT_TRUE(TreeOf(Path("out")).empty());
+}
+
+TEST_F(DadTest, ABrokenEntryIsNamedAndTheRestAreWritten) {
+  ArchiveSpec spec = FullArchiveSpec();
+  spec.entries = {{"C:\\one.txt", Bytes(3000, '1'), "", 6, false, {}},
+                  {"C:\\broken.txt", Bytes(3000, '2'), "", 6, false, {}},
+                  {"C:\\three.txt", Bytes{'3'}, "", std::nullopt, false, {}}};
+  ArchiveLayout layout = WriteArchive(spec, archive_);
+  // Garbage over the broken entry's zlib data: it decrypts, but cannot inflate.
+  PatchFile(archive_, layout.entries[1].bodyOffset, Bytes(32, 0x55));
+
+  DadResult tested = RunDad({"test", archive_, "-p", "geheim", "--json"});
+  EXPECT_EQ(tested.status, kExitEntriesFailed);
+  EXPECT_NE(tested.err.find("C:\\broken.txt: cannot be decrypted or inflated"), std::string::npos) << tested.err;
+  minijson::Value report = minijson::Parse(tested.out);
+  EXPECT_EQ(report["failed"].number, 1);
+  EXPECT_FALSE(report["entries"][1]["ok"].boolean);
+  EXPECT_TRUE(report["entries"][2]["problem"].IsNull());
+
+  std::string out = Path("out");
+  DadResult extracted = RunDad({"extract", archive_, "-p", "geheim", "-d", out});
+  EXPECT_EQ(extracted.status, kExitEntriesFailed);
+  EXPECT_NE(extracted.err.find("C:\\broken.txt: not written"), std::string::npos) << extracted.err;
+  EXPECT_EQ(TreeOf(out), (std::vector<std::pair<std::string, std::string>>{{"one.txt", std::string(3000, '1')},
+                                                                            {"three.txt", "3"}}));
+}
+
+TEST_F(DadTest, HostileNamesWriteNothingOutsideTheDestination) {
+  ArchiveSpec spec = FullArchiveSpec();
+  for (const char* name : {"C:\\..\\..\\evil1.txt", "C:\\sub\\..\\..\\..\\evil2.txt", "C:\\sub\\Z:\\evil3.txt",
+                           "C:\\\\tmp\\evil4.txt", "C:\\sub\\. .\\evil5.txt", "C:\\nul.txt", "C:\\good\\fine.txt"}) {
+    spec.entries.push_back({name, Bytes{'x'}, "", std::nullopt, false, {}});
+  }
+  WriteArchive(spec, archive_);
+  std::string out = Path("a/b/out");
+  DadResult extracted = RunDad({"extract", archive_, "-p", "geheim", "-d", out});
+  EXPECT_EQ(extracted.status, kExitEntriesFailed);
+  EXPECT_NE(extracted.err.find("evil1.txt: refused"), std::string::npos) << extracted.err;
+  std::vector<std::pair<std::string, std::string>> everything = TreeOf(temp_.Path());
+  std::vector<std::pair<std::string, std::string>> expected = {{"a/b/out/good/fine.txt", "x"}};
+  everything.erase(std::remove_if(everything.begin(), everything.end(),
+                                  [](const auto& file) { return file.first.rfind("a/", 0) != 0; }),
+                   everything.end());
+  EXPECT_EQ(everything, expected);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/evil4.txt"));
+
+  DadResult tested = RunDad({"test", archive_, "-p", "geheim"});
+  EXPECT_EQ(tested.status, kExitEntriesFailed);
+  EXPECT_NE(tested.out.find("6 of 7 entries failed"), std::string::npos) << tested.out;
+}
+
+// Each refusal is an error naming its cause, and no archive appears (an older
+// one stays as it was).
+TEST_F(DadTest, PackErrorsWriteNothing) {
+  WriteFile(archive_, "older archive");
+  WriteFile(Path("not-a-stub"), "ELF");
+  WriteFile(Path("bad.bmp"), "GIF89a");
+  struct Case {
+    std::vector<std::string> options;
+    std::string errorPart;
+  };
+  const Case cases[] = {
+      {{"--stub", Path("missing-stub")}, "missing-stub: cannot read the stub"},
+      {{"--stub", Path("not-a-stub")}, "not a Windows program"},
+      {{Path("in/missing.txt")}, "in/missing.txt: no such file or folder"},
+      {{"--run", "nothing.exe"}, "--run nothing.exe: no stored file has that name"},
+      {{"--color", "OkBackColor=#00000G"}, "bad colour"},
+      {{"--logo", Path("bad.bmp")}, "not a BMP bitmap"},
+      {{"--info", Path("missing.rtf")}, "missing.rtf: cannot read the info text"},
+      {{"--message", Path("in/docs")}, "cannot read the message file"},
+      {{"--message", Path("in/readme.txt"), Path("in/readme.txt"), Path("in/..")}, "would be the same file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"pack", "-o", archive_, "-p", "x", "--stub", stub_, Path("in")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    DadResult packed = RunDad(args);
+    EXPECT_EQ(packed.status, kExitUsage) << c.errorPart;
+    EXPECT_NE(packed.err.find(c.errorPart), std::string::npos) << packed.err;
+    EXPECT_EQ(ReadFile(archive_), "older archive") << c.errorPart;
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(temp_.Path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"archive.exe", "bad.bmp", "in", "not-a-stub", "stub.exe"}));
+}
+
+TEST_F(DadTest, TheDefaultStubIsTheInstalledOne) {
+  EXPECT_EQ(InstalledStubPath("/usr/local/bin/dad"), "/usr/local/share/ombrix/i686/ombrix.exe");
+  DadResult packed = RunDad({"pack", "-o", archive_, "-p", "x", Path("in")}, {}, stub_);
+  EXPECT_EQ(packed.status, kExitOk) << packed.err;
+  EXPECT_EQ(ReadFile(archive_).rfind("MZ stand-in", 0), 0u);
+  DadResult missing = RunDad({"pack", "-o", archive_, "-p", "x", Path("in")}, {}, Path("nowhere.exe"));
+  EXPECT_NE(missing.err.find("give --stub FILE or set OMBRIX_STUB"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace dad
