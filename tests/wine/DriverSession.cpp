@@ -100,6 +100,17 @@ std::string DriverSession::Ask(const std::string& command) {
   return "error: " + (reply.rfind("error ", 0) == 0 ? reply.substr(6) : reply) + " (after " + command + ")";
 }
 
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
 std::vector<long> Numbers(const std::string& reply) {
   std::vector<long> numbers;
   std::istringstream in(reply);

@@ -29,6 +29,9 @@ class DriverSession {
   std::string pending_;
 };
 
+// A text as a command argument: backslashes and line breaks escaped.
+std::string Escape(const std::string& text);
+
 // "a b c d" -> the numbers, for replies such as rect.
 std::vector<long> Numbers(const std::string& reply);
 

@@ -114,11 +114,12 @@ class Host : public ::testing::Environment {
       unsetenv("WINEDLLOVERRIDES");
       if (status != 0) return "wineboot --init failed in " + prefix;
     }
-    // Without a window manager, let Wine draw the frames itself, so that the
-    // screenshots show the title bar.
-    if (!FileHolds(prefix + "/user.reg", "\"Decorated\"=\"N\""))
+    // There is no window manager: Wine is to draw the frames itself (so that
+    // screenshots show the title bar) and not wait for a manager to take a
+    // closing window away, which costs two seconds a window.
+    if (!FileHolds(prefix + "/user.reg", "\"Managed\"=\"N\""))
       RunProgram({SourceDir() + "/scripts/wine-run", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
-                  "Decorated", "/d", "N", "/f"});
+                  "Managed", "/d", "N", "/f"});
     // One server for the whole suite, so that each test does not pay its start.
     RunProgram({kWineServer, "-p30"});
     return "";

@@ -89,13 +89,15 @@ HWND FindControl(const Target& target, int id) {
 }
 
 void Settle(const Target& target) {
-  Sleep(50);
-  if (!Running(target)) return;
-  WaitForInputIdle(target.process.hProcess, 2000);
-  // A sent message is handled only once the target looks at its queue again.
-  DWORD_PTR ignored = 0;
-  if (target.main && IsWindow(target.main))
-    SendMessageTimeoutA(target.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+  // A sent message is handled once the target looks at its queue again, which
+  // it does after it has handled what came before; twice, for what the first
+  // round set off (a focus move posts more messages).
+  for (int round = 0; round < 2; ++round) {
+    Sleep(40);
+    DWORD_PTR ignored = 0;
+    if (Running(target) && target.main && IsWindow(target.main))
+      SendMessageTimeoutA(target.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+  }
 }
 
 std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {

@@ -10,9 +10,10 @@
 //   box [MS]              waits for a message box           -> ok CAPTION
 //   boxtext | boxowner    the box's text | main, none or other
 //   answer yes|no|ok      presses that button of the box
-//   text|rect|style|visible|enabled|progress|weight CONTROL
+//   text|rect|style|visible|enabled|progress|weight|passwordchar CONTROL
 //   focus                 the control with the keyboard focus -> ok NAME
 //   type CONTROL TEXT     types into an edit box
+//   replace CONTROL TEXT  selects all of its text and types over it
 //   key CHORD             tab, shift+tab, enter ... as real key presses
 //   click CONTROL         a real mouse click at the control's centre
 //   spawned EXE [MS]      waits for a child process of that name -> ok PID
@@ -153,6 +154,7 @@ const std::map<std::string, Reader> kReaders = {
     {"enabled", [](HWND c) { return Ok(IsWindowEnabled(c) ? "1" : "0"); }},
     {"progress", [](HWND c) { return Ok(std::to_string(SendMessageA(c, PBM_GETPOS, 0, 0))); }},
     {"weight", ReadFontWeight},
+    {"passwordchar", [](HWND c) { return Ok(std::to_string(SendMessageA(c, EM_GETPASSWORDCHAR, 0, 0))); }},
 };
 
 std::string Start(Session& s, const std::string& args) {
@@ -237,6 +239,18 @@ std::string Type(Session& s, const std::string& args) {
   return Ok();
 }
 
+// Selects the whole text first, as a person does before typing over it.
+std::string Replace(Session& s, const std::string& args) {
+  const size_t space = args.find(' ');
+  const HWND edit = s.Control(args.substr(0, space));
+  if (!edit) return Error("no such control");
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  TypeText(edit, space == std::string::npos ? "" : Unescape(args.substr(space + 1)));
+  if (space == std::string::npos) PostMessageA(edit, WM_CHAR, VK_BACK, 1);
+  Settle(s.target);
+  return Ok();
+}
+
 std::string Key(Session& s, const std::string& args) {
   if (!PressKeys(s.target, args)) return Error("cannot press " + args);
   Settle(s.target);
@@ -287,7 +301,7 @@ std::string Kill(Session& s, const std::string&) {
 const std::map<std::string, Handler> kCommands = {
     {"start", Start},     {"window", WaitWindow}, {"exit", WaitExit},     {"box", WaitBox},
     {"boxtext", BoxText}, {"boxowner", BoxOwner}, {"answer", Answer},     {"focus", Focus},
-    {"type", Type},       {"key", Key},           {"click", Click},       {"spawned", Spawned},
+    {"type", Type},       {"replace", Replace}, {"key", Key},           {"click", Click},       {"spawned", Spawned},
     {"pointer", Pointer}, {"screen", Screen},   {"sleep", Pause},       {"kill", Kill},
 };
 
