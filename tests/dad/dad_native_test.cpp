@@ -290,6 +290,39 @@ TEST_F(DadTest, ABrokenEntryIsNamedAndTheRestAreWritten) {
                                                                             {"three.txt", "3"}}));
 }
 
+// test must pass exactly the entries that extract writes: odd header words
+// decide both the same way.
+TEST_F(DadTest, TestAndExtractAgreeOnOddEntries) {
+  struct Case {
+    const char* what;
+    std::optional<int> zlibLevel;
+    EntryOverrides overrides;
+    bool written;
+  };
+  const Case cases[] = {
+      {"plain", std::nullopt, {}, true},
+      {"stored, both sizes 0: the whole plaintext", std::nullopt, {0, 0}, true},
+      {"stored, PlainSize past the data", std::nullopt, {std::nullopt, 100}, false},
+      {"stored, PlainSize negative", std::nullopt, {std::nullopt, -1}, false},
+      {"compressed, PlainSize 0", 6, {std::nullopt, 0}, false},
+      {"compressed, PlainSize past the data", 6, {std::nullopt, 4}, false},
+      {"stored data taken for compressed", std::nullopt, {5}, false},
+  };
+  for (const Case& c : cases) {
+    ArchiveSpec spec = FullArchiveSpec();
+    spec.entries = {{"C:\\odd.txt", Bytes{'a', 'b', 'c'}, "", c.zlibLevel, false, c.overrides}};
+    WriteArchive(spec, archive_);
+    std::string out = Path(std::string("out-") + std::to_string(&c - cases));
+    DadResult tested = RunDad({"test", archive_, "-p", "geheim", "--json"});
+    DadResult extracted = RunDad({"extract", archive_, "-p", "geheim", "-d", out});
+    EXPECT_EQ(minijson::Parse(tested.out)["entries"][0]["ok"].boolean, c.written) << c.what;
+    EXPECT_EQ(std::filesystem::exists(out + "/odd.txt"), c.written) << c.what;
+    EXPECT_EQ(extracted.status, c.written ? kExitOk : kExitEntriesFailed) << c.what;
+  }
+  // The whole decrypted block, padding included, as the extractor takes it.
+  EXPECT_EQ(ReadFile(Path("out-1/odd.txt")), std::string("abc") + std::string(13, '\0'));
+}
+
 TEST_F(DadTest, HostileNamesWriteNothingOutsideTheDestination) {
   ArchiveSpec spec = FullArchiveSpec();
   for (const char* name : {"C:\\..\\..\\evil1.txt", "C:\\sub\\..\\..\\..\\evil2.txt", "C:\\sub\\Z:\\evil3.txt",
