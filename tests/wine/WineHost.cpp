@@ -1,6 +1,8 @@
 #include "wine/WineHost.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,28 +82,29 @@ class Host : public ::testing::Environment {
     return "";
   }
 
+  // A private Xvfb; it picks a free display number and writes it to fd 3.
   std::string StartDisplay() {
     if (const char* display = std::getenv("DISPLAY")) {
       display_ = display;
       return "";
     }
-    for (int number = 90; number < 140; ++number) {
-      if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-      const std::string display = ":" + std::to_string(number);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      xvfb_ = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-      if (xvfb_ <= 0) return "Xvfb did not start";
-      for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (!fs::exists(socket) || waitpid(xvfb_, nullptr, WNOHANG) != 0) {
-        xvfb_ = 0;
-        continue;  // another server took the number first
-      }
-      display_ = display;
-      setenv("DISPLAY", display.c_str(), 1);
-      return "";
-    }
-    return "no free X display number";
+    int number[2];
+    if (pipe2(number, O_CLOEXEC) != 0) return "no pipe for Xvfb";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, number[1], 3);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    if (posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) xvfb_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(number[1]);
+    std::string digits;
+    pollfd ready{number[0], POLLIN, 0};
+    for (char c; poll(&ready, 1, 10000) > 0 && read(number[0], &c, 1) == 1 && c != '\n';) digits += c;
+    close(number[0]);
+    if (xvfb_ <= 0 || digits.empty()) return "Xvfb did not start";
+    display_ = ":" + digits;
+    setenv("DISPLAY", display_.c_str(), 1);
+    return "";
   }
 
   static std::string PreparePrefix() {

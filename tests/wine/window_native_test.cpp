@@ -88,6 +88,7 @@ TEST_F(MainWindow, SetupModeHidesTheDestinationAndSaysSo) {
   EXPECT_EQ(Ask("text DestinationLabel"), "Installationsmodus");
   EXPECT_EQ(Ask("weight DestinationLabel"), "700");
   EXPECT_EQ(Ask("focus"), "PasswordEdit");
+  // Hidden and disabled controls are skipped.
   for (const char* next : {"MaskButton", "OkButton", "CancelButton", "PasswordEdit"}) {
     Ask("key tab");
     EXPECT_EQ(Ask("focus"), next);
@@ -95,7 +96,7 @@ TEST_F(MainWindow, SetupModeHidesTheDestinationAndSaysSo) {
 }
 
 // The focus moves when Enter comes up, and Enter never starts a run.
-TEST_F(MainWindow, EnterMovesTheFocusOn) {
+TEST_F(MainWindow, EnterMovesTheFocusOnWhenReleased) {
   struct Case {
     int32_t magic;
     std::vector<std::string> focusAfterEachEnter;
@@ -107,14 +108,34 @@ TEST_F(MainWindow, EnterMovesTheFocusOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.magic);
     ASSERT_EQ(OpenWindow(InLanguage(0, c.magic)), "");
+    std::string focus = "PasswordEdit";
     for (const std::string& expected : c.focusAfterEachEnter) {
-      Ask("key enter");
+      Ask("keydown enter");
+      EXPECT_EQ(Ask("focus"), focus) << "moved when Enter went down";
+      Ask("keyup enter");
       EXPECT_EQ(Ask("focus"), expected);
+      focus = expected;
     }
     EXPECT_EQ(Ask("visible ProgressBar"), "0");
     EXPECT_EQ(Ask("box 300"), "error: timeout (after box 300)");
     Ask("kill");
   }
+}
+
+TEST_F(MainWindow, CancelBeforeAnyRunExits) {
+  ASSERT_EQ(OpenWindow(PlainSpec()), "");
+  Ask("click CancelButton");
+  EXPECT_EQ(Ask("exit 15000"), "0");
+}
+
+// The shell opens whatever the link names; a program that stays open shows
+// that it was opened (a browser here would end at once, with nothing to show).
+TEST_F(MainWindow, LinkLabelOpensTheArchiveLink) {
+  dad::ArchiveSpec spec = PlainSpec();
+  spec.linkUrl = "notepad.exe";
+  ASSERT_EQ(OpenWindow(spec), "");
+  Ask("click LinkLabel");
+  EXPECT_NE(Ask("spawned notepad.exe 15000").rfind("error", 0), 0u) << "the link was not opened";
 }
 
 }  // namespace

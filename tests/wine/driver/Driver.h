@@ -38,11 +38,14 @@ std::string WindowText(HWND window);
 std::string WindowClass(HWND window);
 // Lets the target handle what it was sent and posted before we look again.
 void Settle(const Target& target);
-std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName);
+// The processes `parent` started, all or by their program's name.
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName,
+                                  std::vector<std::string>* names = nullptr);
 void EndChildren(DWORD parent);
 
 // Input (Input.cpp).
-bool PressKeys(const Target& target, const std::string& keys);
+enum class KeyPhase { DownAndUp, Down, Up };
+bool PressKeys(const Target& target, const std::string& keys, KeyPhase phase);
 bool ClickAt(HWND control);
 void TypeText(HWND edit, const std::string& text);
 

@@ -41,7 +41,7 @@ void BringToFront(HWND window) {
 
 // `keys` is one chord such as "tab", "shift+tab" or "enter": every key goes
 // down in order and comes up in reverse order.
-bool PressKeys(const Target& target, const std::string& keys) {
+bool PressKeys(const Target& target, const std::string& keys, KeyPhase phase) {
   std::vector<WORD> codes;
   std::stringstream parts(keys);
   for (std::string name; std::getline(parts, name, '+');) {
@@ -52,8 +52,10 @@ bool PressKeys(const Target& target, const std::string& keys) {
   if (codes.empty() || !target.main) return false;
   BringToFront(target.main);
   std::vector<INPUT> events;
-  for (WORD code : codes) events.push_back(KeyEvent(code, false));
-  for (auto code = codes.rbegin(); code != codes.rend(); ++code) events.push_back(KeyEvent(*code, true));
+  if (phase != KeyPhase::Up)
+    for (WORD code : codes) events.push_back(KeyEvent(code, false));
+  if (phase != KeyPhase::Down)
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) events.push_back(KeyEvent(*code, true));
   return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
 }
 

@@ -100,7 +100,7 @@ void Settle(const Target& target) {
   }
 }
 
-std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName, std::vector<std::string>* names) {
   std::vector<DWORD> found;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return found;
@@ -108,8 +108,10 @@ std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
     if (entry.th32ParentProcessID != parent || entry.th32ProcessID == parent) continue;
-    if (exeName.empty() || lstrcmpiA(BaseName(entry.szExeFile).c_str(), exeName.c_str()) == 0)
-      found.push_back(entry.th32ProcessID);
+    const std::string name = BaseName(entry.szExeFile);
+    if (!exeName.empty() && lstrcmpiA(name.c_str(), exeName.c_str()) != 0) continue;
+    found.push_back(entry.th32ProcessID);
+    if (names) names->push_back(name);
   }
   CloseHandle(snapshot);
   return found;

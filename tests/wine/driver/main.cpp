@@ -15,8 +15,10 @@
 //   type CONTROL TEXT     types into an edit box
 //   replace CONTROL TEXT  selects all of its text and types over it
 //   key CHORD             tab, shift+tab, enter ... as real key presses
+//   keydown|keyup CHORD   only the one half of a key press
 //   click CONTROL         a real mouse click at the control's centre
 //   spawned EXE [MS]      waits for a child process of that name -> ok PID
+//   children              the programs of its child processes
 //   pointer X Y           moves the mouse pointer there
 //   screen | sleep MS | kill
 //
@@ -251,11 +253,15 @@ std::string Replace(Session& s, const std::string& args) {
   return Ok();
 }
 
-std::string Key(Session& s, const std::string& args) {
-  if (!PressKeys(s.target, args)) return Error("cannot press " + args);
+std::string PressIn(Session& s, const std::string& args, KeyPhase phase) {
+  if (!PressKeys(s.target, args, phase)) return Error("cannot press " + args);
   Settle(s.target);
   return Ok();
 }
+
+std::string Key(Session& s, const std::string& args) { return PressIn(s, args, KeyPhase::DownAndUp); }
+std::string KeyDown(Session& s, const std::string& args) { return PressIn(s, args, KeyPhase::Down); }
+std::string KeyUp(Session& s, const std::string& args) { return PressIn(s, args, KeyPhase::Up); }
 
 std::string Click(Session& s, const std::string& args) {
   const HWND control = s.Control(args);
@@ -282,6 +288,14 @@ std::string Pointer(Session& s, const std::string& args) {
   return Ok();
 }
 
+std::string Children(Session& s, const std::string&) {
+  std::vector<std::string> names;
+  ChildProcesses(s.Pid(), "", &names);
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
+  return Ok(list);
+}
+
 std::string Screen(Session&, const std::string&) {
   return Ok(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)));
 }
@@ -299,10 +313,11 @@ std::string Kill(Session& s, const std::string&) {
 }
 
 const std::map<std::string, Handler> kCommands = {
-    {"start", Start},     {"window", WaitWindow}, {"exit", WaitExit},     {"box", WaitBox},
-    {"boxtext", BoxText}, {"boxowner", BoxOwner}, {"answer", Answer},     {"focus", Focus},
-    {"type", Type},       {"replace", Replace}, {"key", Key},           {"click", Click},       {"spawned", Spawned},
-    {"pointer", Pointer}, {"screen", Screen},   {"sleep", Pause},       {"kill", Kill},
+    {"start", Start},       {"window", WaitWindow},   {"exit", WaitExit},   {"box", WaitBox},
+    {"boxtext", BoxText},   {"boxowner", BoxOwner},   {"answer", Answer},   {"focus", Focus},
+    {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
+    {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
+    {"children", Children}, {"screen", Screen},       {"sleep", Pause},     {"kill", Kill},
 };
 
 std::string Run(Session& session, const std::string& line) {
