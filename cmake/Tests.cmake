@@ -53,14 +53,13 @@ if(NOT WIN32)
 endif()
 
 # The win32 backend over real windows: Windows builds only, run under wine64
-# with a display of its own when none is set.
+# in a prefix of its own, with a private display when none is set.
 if(WIN32)
   file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
   if(win32_sources)
     add_executable(win32_tests ${win32_sources})
     target_link_libraries(win32_tests PRIVATE ombrix_ui_win32 GTest::gtest_main)
-    add_test(NAME win32 COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display ${CMAKE_SOURCE_DIR}/scripts/wine-run
-                                $<TARGET_FILE:win32_tests>)
+    add_test(NAME win32 COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run-windowed $<TARGET_FILE:win32_tests>)
     set_tests_properties(win32 PROPERTIES TIMEOUT 300)
   endif()
 endif()

@@ -179,7 +179,11 @@ TEST_F(Win32Test, FlatButtonClicksOnReleaseOnEnterAndOnEachOfTwoQuickClicks) {
   button->SetText("OK");
   button->SetFlat(true, 1, 1);
   int clicks = 0;
-  button->OnClick = [&clicks] { ++clicks; };
+  HWND captureInClick = nullptr;
+  button->OnClick = [&clicks, &captureInClick] {
+    ++clicks;
+    captureInClick = GetCapture();
+  };
   CreateAndShow();
   HWND window = Child(FormWindow(), 10);
   EXPECT_EQ(GetWindowLongPtrA(window, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
@@ -193,6 +197,8 @@ TEST_F(Win32Test, FlatButtonClicksOnReleaseOnEnterAndOnEachOfTwoQuickClicks) {
   SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, inside);
   EXPECT_EQ(clicks, 2);  // not on the press
   SendMessageA(window, WM_LBUTTONUP, 0, inside);
+  // A run inside the click must leave the mouse to the other buttons (Cancel).
+  EXPECT_EQ(captureInClick, nullptr);
   SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
   SendMessageA(window, WM_LBUTTONUP, 0, inside);
   EXPECT_EQ(clicks, 4);
