@@ -61,12 +61,17 @@ class GradientPanel : public Native {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_SIZE) {
       Realign();
-      // Every row's colour depends on the height.
-      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      // Every row's colour depends on the height, also behind the children.
+      int height = HIWORD(lParam);
+      if (height != paintedHeight_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      paintedHeight_ = height;
       return 0;
     }
     return Native::Handle(message, wParam, lParam);
   }
+
+ private:
+  int paintedHeight_ = -1;
 };
 
 }  // namespace
