@@ -4,12 +4,10 @@
 // takes the quit (the main loop or a pump inside a running handler) marks the
 // program as ending, and the main loop stops as soon as control is back in it.
 // Only then is the form destroyed, so a run in progress always finishes first.
-#include <windows.h>
-// (windows.h first: the headers below rely on it)
+#include "platform/win32/Native.h"  // first: brings windows.h, which the headers below need
+
 #include <commctrl.h>
 #include <objbase.h>
-
-#include "platform/win32/Native.h"
 
 namespace platform {
 

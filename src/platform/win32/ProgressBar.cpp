@@ -1,9 +1,7 @@
 // The common controls' progress bar, smooth, 0 to 100.
-#include <windows.h>
-// (windows.h first: the headers below rely on it)
-#include <commctrl.h>
+#include "platform/win32/Native.h"  // first: brings windows.h, which the headers below need
 
-#include "platform/win32/Native.h"
+#include <commctrl.h>
 
 namespace platform::win32 {
 

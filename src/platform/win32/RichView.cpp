@@ -1,14 +1,13 @@
 // Read-only rich-text view over RichEdit 2.0 (riched20.dll, loaded by
 // InitPlatform): loads RTF, appends plain text, detects web links and reports
 // a left or right button press on one.
-#include <windows.h>
-// (windows.h first: the headers below rely on it)
+#include "platform/win32/Native.h"  // first: brings windows.h, which the headers below need
+
 #include <richedit.h>
 
 #include <climits>
 
 #include "platform/win32/Drawing.h"
-#include "platform/win32/Native.h"
 
 namespace platform::win32 {
 

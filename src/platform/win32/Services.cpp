@@ -1,10 +1,8 @@
 // The Windows user and shell services the program asks for.
-#include <windows.h>
-// (windows.h first: the headers below rely on it)
+#include "platform/win32/Native.h"  // first: brings windows.h, which the headers below need
+
 #include <shlobj.h>
 #include <shellapi.h>
-
-#include "platform/win32/Native.h"
 
 namespace platform {
 
