@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,13 @@ bool FileHolds(const std::string& path, const std::string& text) {
   std::ifstream in(path, std::ios::binary);
   const std::string content{std::istreambuf_iterator<char>(in), {}};
   return content.find(text) != std::string::npos;
+}
+
+void AddRegistryValue(const std::string& key, const std::vector<std::string>& value) {
+  std::vector<std::string> command = {SourceDir() + "/scripts/wine-run", "reg", "add", key};
+  command.insert(command.end(), value.begin(), value.end());
+  command.push_back("/f");
+  RunProgram(command);
 }
 
 std::string WinePrefix() {
@@ -121,8 +129,11 @@ class Host : public ::testing::Environment {
     // screenshots show the title bar) and not wait for a manager to take a
     // closing window away, which costs two seconds a window.
     if (!FileHolds(prefix + "/user.reg", "\"Managed\"=\"N\""))
-      RunProgram({SourceDir() + "/scripts/wine-run", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
-                  "Managed", "/d", "N", "/f"});
+      AddRegistryValue("HKCU\\Software\\Wine\\X11 Driver", {"/v", "Managed", "/d", "N"});
+    // Windows opens .txt files with Notepad; a fresh prefix knows no program
+    // for them, and the completion actions open text files.
+    if (!FileHolds(prefix + "/system.reg", "[Software\\\\Classes\\\\.txt]"))
+      AddRegistryValue("HKCR\\.txt", {"/ve", "/d", "txtfile"});
     // One server for the whole suite, so that each test does not pay its start.
     RunProgram({kWineServer, "-p30"});
     return "";
@@ -151,6 +162,14 @@ std::string WindowsPath(const std::string& hostPath) {
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
+}
+
+std::string HostPath(const std::string& windowsPath) {
+  std::string path = windowsPath.substr(2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(windowsPath.at(0))));
+  return drive == 'Z' ? path : WinePrefix() + "/drive_" + static_cast<char>(std::tolower(drive)) + path;
 }
 
 int RunProgram(const std::vector<std::string>& argv) {

@@ -19,8 +19,10 @@ const std::string& WhyNotReady();
 // The X display the programs appear on, e.g. ":91".
 std::string Display();
 
-// The path Wine gives a host path (Z: is the host's root).
+// The path Wine gives a host path (Z: is the host's root), and back: C: is
+// the prefix's drive_c.
 std::string WindowsPath(const std::string& hostPath);
+std::string HostPath(const std::string& windowsPath);
 
 // Runs a program to its end; its exit status, or -1 when it could not run.
 int RunProgram(const std::vector<std::string>& argv);

@@ -66,6 +66,36 @@ TEST_F(ExtractionRun, CorrectPasswordExtractsTheTreeAndOpensTheExplorer) {
   }
 }
 
+// Setup mode ignores the destination field, extracts into sfd_inst in the
+// temporary folder, opens the message file and then the marked file, and
+// leaves the explorer closed.
+TEST_F(ExtractionRun, SetupModeOpensTheMessageAndTheMarkedFile) {
+  dad::ArchiveSpec spec = TreeSpec();
+  spec.magic = dad::kMagicSetup;
+  dad::WriterEntry message, marked;
+  message.name = "C:\\Setup\\12MSGevt.txt";
+  message.content = dad::Bytes{'H', 'i', 'n', 'w', 'e', 'i', 's'};
+  marked.name = "C:\\Setup\\start.txt";
+  marked.content = dad::Bytes{'L', 'o', 's'};
+  marked.runAfter = true;
+  spec.entries.push_back(message);
+  spec.entries.push_back(marked);
+  ASSERT_EQ(OpenWindow(spec), "");
+  const std::string setupFolder = HostPath(Ask("temp")) + "sfd_inst/";
+  std::error_code ignored;
+  fs::remove_all(setupFolder, ignored);
+  Ask("type PasswordEdit geheim");
+  Ask("click OkButton");
+  EXPECT_EQ(Ask("exit 30000"), "0");
+  EXPECT_EQ(Ask("children"), "notepad.exe notepad.exe");
+  for (const dad::WriterEntry& entry : spec.entries) {
+    std::string hostPath = setupFolder;
+    for (char c : entry.name.substr(3)) hostPath += c == '\\' ? '/' : c;
+    EXPECT_EQ(FileBytes(hostPath), entry.content) << hostPath;
+  }
+  fs::remove_all(setupFolder, ignored);
+}
+
 TEST_F(ExtractionRun, ThirdWrongPasswordClosesTheWindow) {
   ASSERT_EQ(OpenWindow(PlainSpec()), "");
   const std::string destination = folder_.File("angelegt");

@@ -20,6 +20,7 @@
 //   spawned EXE [MS]      waits for a child process of that name -> ok PID
 //   children              the programs of its child processes
 //   pointer X Y           moves the mouse pointer there
+//   temp                  the temporary folder Windows programs are given
 //   screen | sleep MS | kill
 //
 // CONTROL is a name of ui/ControlIds.h or a number. When input ends, the
@@ -296,6 +297,12 @@ std::string Children(Session& s, const std::string&) {
   return Ok(list);
 }
 
+std::string TempFolder(Session&, const std::string&) {
+  char path[MAX_PATH + 1] = {};
+  GetTempPathA(sizeof path, path);
+  return Ok(Escape(path));
+}
+
 std::string Screen(Session&, const std::string&) {
   return Ok(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)));
 }
@@ -317,7 +324,8 @@ const std::map<std::string, Handler> kCommands = {
     {"boxtext", BoxText},   {"boxowner", BoxOwner},   {"answer", Answer},   {"focus", Focus},
     {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
     {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
-    {"children", Children}, {"screen", Screen},       {"sleep", Pause},     {"kill", Kill},
+    {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
+    {"kill", Kill},
 };
 
 std::string Run(Session& session, const std::string& line) {
