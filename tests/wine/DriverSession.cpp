@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wine/WineHost.h"
+#include "wine/driver/Escapes.h"
 
 extern char** environ;
 
@@ -19,24 +20,6 @@ namespace {
 
 // Longer than any wait a command asks for; a driver silent this long is stuck.
 constexpr int kReplyTimeoutMs = 60000;
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    if (next == 'n') out += '\n';
-    else if (next == 'r') out += '\r';
-    else if (next == 'x' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else out += next;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -96,19 +79,8 @@ std::string DriverSession::Ask(const std::string& command) {
     return "error: driver not listening";
   const std::string reply = ReadLine();
   if (reply == "ok") return "";
-  if (reply.rfind("ok ", 0) == 0) return Unescape(reply.substr(3));
+  if (reply.rfind("ok ", 0) == 0) return driver::Unescape(reply.substr(3));
   return "error: " + (reply.rfind("error ", 0) == 0 ? reply.substr(6) : reply) + " (after " + command + ")";
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
 }
 
 std::vector<long> Numbers(const std::string& reply) {

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "wine/driver/Escapes.h"
+
 namespace wine {
+
+// Texts given as command arguments are escaped the driver's way.
+using driver::Escape;
 
 class DriverSession {
  public:
@@ -28,9 +33,6 @@ class DriverSession {
   int toDriver_ = -1, fromDriver_ = -1;
   std::string pending_;
 };
-
-// A text as a command argument: backslashes and line breaks escaped.
-std::string Escape(const std::string& text);
 
 // "a b c d" -> the numbers, for replies such as rect.
 std::vector<long> Numbers(const std::string& reply);

@@ -36,6 +36,7 @@
 #include <iostream>
 #include <map>
 
+#include "Escapes.h"
 #include "ui/ControlIds.h"
 
 namespace driver {
@@ -51,36 +52,6 @@ const std::map<std::string, int> kControls = {
     {"LogoBox", ids::LogoBox},             {"ProgressBar", ids::ProgressBar},
     {"InfoView", ids::InfoView},
 };
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c < 0x20) {
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else out += static_cast<char>(c);
-  }
-  return out;
-}
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) { out += text[i]; continue; }
-    const char next = text[++i];
-    if (next == 'n') out += '\n';
-    else if (next == 'r') out += '\r';
-    else if (next == 'x' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else out += next;
-  }
-  return out;
-}
 
 std::string Ok(const std::string& value = "") { return value.empty() ? "ok" : "ok " + value; }
 std::string Error(const std::string& reason) { return "error " + reason; }
