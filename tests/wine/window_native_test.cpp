@@ -30,14 +30,11 @@ dad::ArchiveSpec InLanguage(int language, int32_t magic = dad::kMagicPlain) {
 TEST_F(MainWindow, StandsCentredWithoutMaximizeBox) {
   ASSERT_EQ(OpenWindow(PlainSpec()), "");
   EXPECT_EQ(Ask("text MainForm"), "Ombrix");
-  // (1024 - 672) / 2 = 176 and (768 - 453) / 2 = 157 (rounded down).
+  // Centred, rounded down: on the suite's 1024 x 768 screen at (176, 157).
   const std::vector<long> screen = Numbers(Ask("screen"));
   ASSERT_EQ(screen.size(), 2u);
   const long left = (screen[0] - 672) / 2, top = (screen[1] - 453) / 2;
   EXPECT_EQ(Numbers(Ask("rect MainForm")), (std::vector<long>{left, top, left + 672, top + 453}));
-  if (screen[0] == 1024 && screen[1] == 768) {
-    EXPECT_EQ(left, 176);
-  }
   const unsigned long style = Style(Ask("style MainForm"));
   EXPECT_EQ(style & kMaximizeBox, 0u);
   EXPECT_EQ(style & (kMinimizeBox | kSizingBorder), kMinimizeBox | kSizingBorder);
