@@ -4,6 +4,7 @@
 // lands in row i mod 4 of column i div 4 when the bytes are read little-endian.
 #include "crypto/Aes.h"
 
+#include "crypto/AesHardware.h"
 #include "crypto/AesTables.h"
 
 using aes_tables::kDecryptTable;
@@ -115,8 +116,12 @@ void DecryptBlock(const uint8_t in[16], const TKeySchedule& schedule, uint8_t ou
   StoreWord(FinalColumn(s, 3, rk[3]), out + 12);
 }
 
-void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
-                      int64_t blocks) {
+namespace {
+
+bool gForceTable = false;
+
+void DecryptCbcBlocksTable(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
+                           int64_t blocks) {
   for (int64_t b = 0; b < blocks; ++b, data += 16) {
     uint8_t ciphertext[16];
     for (int i = 0; i < 16; ++i) ciphertext[i] = data[i];
@@ -125,5 +130,24 @@ void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* 
       data[i] ^= chain[i];
       chain[i] = ciphertext[i];
     }
+  }
+}
+
+}  // namespace
+
+bool HardwareAesAvailable() { return CpuHasAesNi(); }
+
+void SetAesPath(AesPath path) { gForceTable = path == AesPath::Table; }
+
+AesPath ActiveAesPath() {
+  return !gForceTable && CpuHasAesNi() ? AesPath::Hardware : AesPath::Table;
+}
+
+void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
+                      int64_t blocks) {
+  if (ActiveAesPath() == AesPath::Hardware) {
+    DecryptCbcBlocksAesNi(schedule, chain, data, blocks);
+  } else {
+    DecryptCbcBlocksTable(schedule, chain, data, blocks);
   }
 }

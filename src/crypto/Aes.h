@@ -24,11 +24,20 @@ void BuildKeySchedule(const TAesKey& key, TKeySchedule& schedule);
 // InvMixColumns on round keys 1..13: the equivalent inverse cipher's schedule.
 void InvertKeySchedule(TKeySchedule& schedule);
 void DecryptBlock(const uint8_t in[16], const TKeySchedule& schedule, uint8_t out[16]);
-// CBC over `blocks` whole blocks of `data`, in place. `chain` holds the previous
-// ciphertext block (the IV at the start) and is left at the last one, so runs
-// can follow one another.
+// CBC over `blocks` whole blocks of `data`, in place, with an inverted schedule.
+// `chain` holds the previous ciphertext block (the IV at the start) and is left
+// at the last one, so runs can follow one another. Runs on the active path.
 void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
                       int64_t blocks);
+
+// Table: the portable lookup-table code, on every CPU. Hardware: the CPU's AES
+// instructions (AES-NI), used by default where CPUID reports them.
+enum class AesPath { Table, Hardware };
+bool HardwareAesAvailable();
+// Table forces the table path (tests, benchmarks); Hardware returns to the
+// default, which stays Table on a CPU without AES-NI.
+void SetAesPath(AesPath path);
+AesPath ActiveAesPath();
 
 // Decrypts `count` bytes from the source's position (0: the whole source from
 // its start) into dest. Reports Progress(0) first, then about every twentieth

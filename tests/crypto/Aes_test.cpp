@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
+#include "AesPathTest.h"
 #include "Hex.h"
 #include "crypto/AesTables.h"
 
@@ -53,19 +55,6 @@ TAesKey KeyFromHex(const std::string& hex) {
   return key;
 }
 
-// FIPS-197 appendix C.3 (AES-256 inverse cipher example).
-TEST(DecryptBlock, DecryptsTheFips197Example) {
-  TKeySchedule schedule;
-  BuildKeySchedule(KeyFromHex("000102030405060708090a0b0c0d0e0f"
-                              "101112131415161718191a1b1c1d1e1f"),
-                   schedule);
-  InvertKeySchedule(schedule);
-  const std::vector<uint8_t> in = FromHex("8ea2b7ca516745bfeafc49904b496089");
-  uint8_t out[16];
-  DecryptBlock(in.data(), schedule, out);
-  EXPECT_EQ(ToHex(out, 16), "00112233445566778899aabbccddeeff");
-}
-
 // FIPS-197 appendix A.3: the last round key of the 256-bit expansion, w56..w59,
 // held in memory order.
 TEST(BuildKeySchedule, ExpandsTheFips197Key) {
@@ -78,6 +67,25 @@ TEST(BuildKeySchedule, ExpandsTheFips197Key) {
     for (int j = 0; j < 4; ++j) last[4 * i + j] = static_cast<uint8_t>(schedule[56 + i] >> (8 * j));
   }
   EXPECT_EQ(ToHex(last, 16), "fe4890d1e6188d0b046df344706c631e");
+}
+
+// Every AES case below runs on both paths.
+class AesKnownAnswers : public AesPathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, AesKnownAnswers,
+                         ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
+
+// FIPS-197 appendix C.3 (AES-256 inverse cipher example): one block, zero IV.
+TEST_P(AesKnownAnswers, DecryptsTheFips197Example) {
+  TKeySchedule schedule;
+  BuildKeySchedule(KeyFromHex("000102030405060708090a0b0c0d0e0f"
+                              "101112131415161718191a1b1c1d1e1f"),
+                   schedule);
+  InvertKeySchedule(schedule);
+  std::vector<uint8_t> data = FromHex("8ea2b7ca516745bfeafc49904b496089");
+  uint8_t chain[16] = {};
+  DecryptCbcBlocks(schedule, chain, data.data(), 1);
+  EXPECT_EQ(ToHex(data), "00112233445566778899aabbccddeeff");
+  EXPECT_EQ(ToHex(chain, 16), "8ea2b7ca516745bfeafc49904b496089");
 }
 
 std::vector<uint8_t> DecryptAll(const std::vector<uint8_t>& ciphertext, const TAesKey& key,
@@ -97,14 +105,14 @@ const char kSp800Plaintext[] =
     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
     "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710";
 
-TEST(DecryptStream, DecryptsTheSp800_38aCbcExample) {
+TEST_P(AesKnownAnswers, DecryptsTheSp800_38aCbcExample) {
   TAesBlock iv;
   for (int i = 0; i < 16; ++i) iv[i] = static_cast<uint8_t>(i);
   EXPECT_EQ(ToHex(DecryptAll(FromHex(kSp800Ciphertext), KeyFromHex(kSp800Key), iv)),
             kSp800Plaintext);
 }
 
-TEST(DecryptStream, IvChangesOnlyTheFirstBlock) {
+TEST_P(AesKnownAnswers, IvChangesOnlyTheFirstBlock) {
   const TAesKey key = KeyFromHex(kSp800Key);
   TAesBlock iv;
   for (int i = 0; i < 16; ++i) iv[i] = static_cast<uint8_t>(0xA0 + i);
@@ -113,6 +121,40 @@ TEST(DecryptStream, IvChangesOnlyTheFirstBlock) {
   ASSERT_EQ(withIv.size(), 64u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(withIv[i], withZero[i] ^ iv[i]) << i;
   EXPECT_TRUE(std::equal(withIv.begin() + 16, withIv.end(), withZero.begin() + 16));
+}
+
+// 1 to 17 blocks (both sides of the eight decrypted side by side), decrypted
+// whole on the table path and then on the path under test in two calls split
+// at every block: the chain carries over as if one call had run.
+TEST_P(AesKnownAnswers, ChainsAcrossCallsForOddBlockCounts) {
+  std::mt19937 random(17);
+  TAesKey key;
+  for (uint8_t& b : key) b = static_cast<uint8_t>(random());
+  TKeySchedule schedule;
+  BuildKeySchedule(key, schedule);
+  InvertKeySchedule(schedule);
+  for (int blocks = 1; blocks <= 17; ++blocks) {
+    std::vector<uint8_t> ciphertext(16 * blocks);
+    for (uint8_t& b : ciphertext) b = static_cast<uint8_t>(random());
+    uint8_t iv[16];
+    for (uint8_t& b : iv) b = static_cast<uint8_t>(random());
+
+    SetAesPath(AesPath::Table);
+    std::vector<uint8_t> expected = ciphertext;
+    uint8_t chain[16];
+    std::copy_n(iv, 16, chain);
+    DecryptCbcBlocks(schedule, chain, expected.data(), blocks);
+    SetAesPath(GetParam());
+
+    for (int split = 0; split <= blocks; ++split) {
+      std::vector<uint8_t> data = ciphertext;
+      std::copy_n(iv, 16, chain);
+      DecryptCbcBlocks(schedule, chain, data.data(), split);
+      DecryptCbcBlocks(schedule, chain, data.data() + 16 * split, blocks - split);
+      ASSERT_EQ(ToHex(data), ToHex(expected)) << blocks << " blocks split at " << split;
+      ASSERT_EQ(ToHex(chain, 16), ToHex(&ciphertext[16 * (blocks - 1)], 16));
+    }
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 
+#include "AesPathTest.h"
 #include "Hex.h"
 #include "crypto/Aes.h"
 #include "crypto/SecHash.h"
@@ -42,9 +44,24 @@ std::vector<uint8_t> OpenSslDecrypt(const std::vector<uint8_t>& ciphertext, cons
   return plaintext;
 }
 
+// A wrong CPUID bit would skip every hardware run without a word.
+TEST(HardwareAes, AvailableExactlyWhenTheCpuListsAes) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  bool listed = false;
+  while (!listed && std::getline(cpuinfo, line)) {
+    listed = line.rfind("flags", 0) == 0 && (line + " ").find(" aes ") != std::string::npos;
+  }
+  EXPECT_EQ(HardwareAesAvailable(), listed);
+}
+
+class DecryptStreamVersusOpenSsl : public AesPathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamVersusOpenSsl,
+                         ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
+
 // Small sizes and sizes spanning several internal batches, each with its own
 // key and IV.
-TEST(DecryptStreamVersusOpenSsl, AgreesForRandomKeysIvsAndSizes) {
+TEST_P(DecryptStreamVersusOpenSsl, AgreesForRandomKeysIvsAndSizes) {
   std::mt19937 random(42);
   for (int trial = 0; trial < 200; ++trial) {
     TAesKey key;
@@ -65,7 +82,7 @@ TEST(DecryptStreamVersusOpenSsl, AgreesForRandomKeysIvsAndSizes) {
 
 // Decrypting a long source in Count pieces (IV chained from the last
 // ciphertext block) matches one OpenSSL pass over the whole.
-TEST(DecryptStreamVersusOpenSsl, AgreesWhenDecryptedInPieces) {
+TEST_P(DecryptStreamVersusOpenSsl, AgreesWhenDecryptedInPieces) {
   std::mt19937 random(7);
   TAesKey key;
   TAesBlock firstIv;

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "AesPathTest.h"
 #include "crypto/Aes.h"
 
 namespace {
@@ -71,9 +72,14 @@ std::string RunRecorded(TStream& source, int64_t count, TStream& dest) {
   return "";
 }
 
+// The stream contract holds on either path.
+class DecryptStreamContract : public AesPathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamContract,
+                         ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
+
 // 0, then every `step` bytes, then the full size again. Sizes past 65536 span
 // several internal batches, whose reports must come out as if block by block.
-TEST(DecryptStream, ReportsProgressAfterEveryTwentiethAndAtTheEnd) {
+TEST_P(DecryptStreamContract, ReportsProgressAfterEveryTwentiethAndAtTheEnd) {
   struct Case {
     int32_t size;
     int32_t step;  // smallest whole number of blocks reaching size / 20
@@ -96,7 +102,7 @@ TEST(DecryptStream, ReportsProgressAfterEveryTwentiethAndAtTheEnd) {
 
 // 128 bytes of source. Without a Count the whole source counts from byte 0;
 // with one, what is left of it behind the position.
-TEST(DecryptStream, CountSelectsTheBytesToDecrypt) {
+TEST_P(DecryptStreamContract, CountSelectsTheBytesToDecrypt) {
   struct Case {
     int64_t position, count;
     int64_t from, length;
@@ -128,7 +134,7 @@ TEST(DecryptStream, CountSelectsTheBytesToDecrypt) {
   }
 }
 
-TEST(DecryptStream, SizeNotAMultipleOf16FailsBeforeReading) {
+TEST_P(DecryptStreamContract, SizeNotAMultipleOf16FailsBeforeReading) {
   TTestStream source(RandomBytes(48, 1)), dest;
   source.SetPosition(8);
   gProgress.clear();
@@ -142,7 +148,7 @@ TEST(DecryptStream, SizeNotAMultipleOf16FailsBeforeReading) {
 // A source that holds 8 bytes less than its size claims (a file cut short):
 // the whole blocks before the gap arrive, then the read error, with no final
 // progress call.
-TEST(DecryptStream, SourceEndingInsideABlockFailsAfterTheWholeBlocks) {
+TEST_P(DecryptStreamContract, SourceEndingInsideABlockFailsAfterTheWholeBlocks) {
   struct Case {
     int32_t held;
     int32_t lastProgress;
@@ -166,7 +172,7 @@ TEST(DecryptStream, SourceEndingInsideABlockFailsAfterTheWholeBlocks) {
 
 // A destination that takes 40 bytes and no more: two blocks, half of the
 // third, the write error, and progress only for the blocks written whole.
-TEST(DecryptStream, DestinationRefusingWritesFailsWithTheAcceptedBytesInPlace) {
+TEST_P(DecryptStreamContract, DestinationRefusingWritesFailsWithTheAcceptedBytesInPlace) {
   const std::vector<uint8_t> ciphertext = RandomBytes(64, 3);
   TTestStream source(ciphertext), dest;
   dest.writeLimit = 40;
@@ -178,7 +184,7 @@ TEST(DecryptStream, DestinationRefusingWritesFailsWithTheAcceptedBytesInPlace) {
 
 // Streams that move fewer bytes per call than asked, while data remains, are
 // served until they deliver nothing: the plaintext does not depend on them.
-TEST(DecryptStream, StreamsMovingSmallPiecesGiveTheSameBytes) {
+TEST_P(DecryptStreamContract, StreamsMovingSmallPiecesGiveTheSameBytes) {
   const std::vector<uint8_t> ciphertext = RandomBytes(3 * 65536 + 48, 11);
   const std::vector<uint8_t> expected = Decrypted(ciphertext);
   for (int32_t piece : {1, 15, 16, 17, 65535, 65536, 65537}) {
@@ -193,7 +199,7 @@ TEST(DecryptStream, StreamsMovingSmallPiecesGiveTheSameBytes) {
 
 // Decrypting in consecutive Counts, each starting from the last ciphertext
 // block as IV, gives what one call gives: batches chain like single blocks.
-TEST(DecryptStream, PiecesChainedThroughTheIvGiveTheSameBytes) {
+TEST_P(DecryptStreamContract, PiecesChainedThroughTheIvGiveTheSameBytes) {
   const std::vector<uint8_t> ciphertext = RandomBytes(4 * 65536 + 32, 5);
   const std::vector<uint8_t> expected = Decrypted(ciphertext);
   for (int32_t piece : {16, 65520, 65536, 65552, 131072}) {
