@@ -1,0 +1,57 @@
+# Sourced by bench/run: what the benchmark needs on this machine, and the
+# programs it measures, built from one commit.
+
+install_missing() {
+  local packages=(cmake ninja-build g++ libssl-dev zlib1g-dev googletest
+                  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+                  7zip nsis nsis-common openssl qpdf wine64 xvfb time)
+  local missing=() package sudo=""
+  for package in "${packages[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  echo "== installing: ${missing[*]}"
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# A worktree of its own at the commit measured, so that edits in progress in
+# the main tree stay out of the figures. A checkout rewrites only the files
+# that differ, so the builds stay incremental.
+checkout_measured() {  # REV
+  if [ -e "$work/source/.git" ]; then
+    git -C "$work/source" checkout -q --detach "$1"
+  else
+    git -C "$root" worktree add -q --force --detach "$work/source" "$1"
+  fi
+  measured=$(git -C "$work/source" log -1 --format='%h %cd %s' --date=format:'%Y-%m-%d %H:%M')
+}
+
+# Runs a command with its output in LOG, shown only when it fails.
+quietly() {  # LOG COMMAND...
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+}
+
+configure() {  # FOLDER CMAKE-ARGS...
+  local folder=$1
+  shift
+  [ -e "$folder/build.ninja" ] || quietly "$folder-configure.log" cmake -S "$work/source" -B "$folder" -G Ninja "$@"
+}
+
+# Release builds without sanitizers: dad natively, the 64-bit stub and the
+# driver that works its window, the 32-bit stub as shipped (MinSizeRel).
+build_programs() {
+  local toolchains=$work/source/cmake
+  echo "== building $measured"
+  configure "$work/native" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_SANITIZE=OFF -DOMBRIX_TESTS=OFF
+  quietly "$work/native.log" cmake --build "$work/native" -j2 --target dad
+  configure "$work/win64" -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
+  quietly "$work/win64.log" cmake --build "$work/win64" -j2 --target ombrix wine_driver
+  configure "$work/win32" -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DOMBRIX_TESTS=OFF
+  quietly "$work/win32.log" cmake --build "$work/win32" -j2 --target ombrix
+  c++ -std=c++17 -O2 -Wall -Wextra "$bench/make_payload.cpp" -o "$work/bench_payload"
+}

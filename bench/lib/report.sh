@@ -1,0 +1,79 @@
+# Sourced by bench/run: the table of figures.
+
+mb_per_s() { awk -v b="$payload_bytes" -v s="$1" 'BEGIN { printf "%.1f", b / 1e6 / s }'; }
+
+row() {  # TEXT LABEL
+  local times=${wall[$2]} best
+  best=$(tr ' ' '\n' <<<"$times" | grep . | sort -g | head -n 1)
+  printf '  %-40s %9s %9s %8.2f %9.1f\n' "$1" "$(mb_per_s "$(median "$times")")" "$(mb_per_s "$best")" \
+    "$(median "${cpu[$2]}")" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')"
+}
+
+ratio() {  # TEXT OURS PEER GOAL
+  printf '  %-44s %6.2fx %6.2fx   %s\n' "$1" \
+    "$(awk -v a="$(median "${wall[$3]}")" -v b="$(median "${wall[$2]}")" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$(median "${cpu[$3]}")" -v b="$(median "${cpu[$2]}")" 'BEGIN { print a / b }')" "$4"
+}
+
+# 91136 -> 91,136
+with_commas() { sed ':a; s/\B[0-9]\{3\}\>/,&/; ta' <<<"$1"; }
+
+size_row() {  # TEXT BYTES
+  printf '  %-44s %13s bytes\n' "$1" "$(with_commas "$2")"
+}
+
+file_size_row() {  # TEXT FILE
+  if [ -e "$2" ]; then size_row "$1" "$(stat -c %s "$2")"; fi
+}
+
+print_table() {
+  local stubs=/usr/share/nsis/Stubs
+  echo
+  echo "== Ombrix end-to-end benchmark"
+  echo "measured:  $measured"
+  echo "machine:   $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
+    "load average before the runs: $load_before"
+  echo "payload:   $payload_mib MiB ($payload_bytes bytes): one file, and a tree of $tree_files files;" \
+    "$rounds rounds, programs taking turns"
+  echo
+  printf '  %-40s %9s %9s %8s %9s\n' "" "MB/s" "best MB/s" "CPU s" "peak MiB"
+  echo "one file"
+  row "dad extract" "single dad"
+  row "7zz x" "single 7zz"
+  row "openssl enc -d | zlib-flate -uncompress" "single pipe"
+  echo "tree"
+  row "dad extract" "tree dad"
+  row "7zz x" "tree 7zz"
+  row "ombrix.exe (64-bit) under wine64" "tree stub"
+  row "NSIS zlib installer under wine64" "tree nsis"
+  echo
+  printf '  %-44s %7s %7s   %s\n' "ratios, ours / peer's time (median)" "wall" "CPU" "goal (wall)"
+  ratio "dad extract vs 7zz x, one file" "single dad" "single 7zz" "1.3x"
+  ratio "dad extract vs 7zz x, tree" "tree dad" "tree 7zz" "1.3x"
+  ratio "dad extract vs openssl | zlib-flate" "single dad" "single pipe" "1.2x"
+  ratio "ombrix.exe vs NSIS installer, wine64, tree" "tree stub" "tree nsis" "1.5x"
+  echo
+  echo "sizes"
+  file_size_row "ombrix.exe, 32-bit (MinSizeRel, stripped)" "$work/win32/ombrix.exe"
+  size_row "NSIS 32-bit zlib stub (figure of the issue)" 91136
+  file_size_row "Debian nsis stub zlib-x86-ansi" "$stubs/zlib-x86-ansi"
+  file_size_row "Debian nsis stub zlib-x86-unicode" "$stubs/zlib-x86-unicode"
+  file_size_row "Debian nsis stub zlib-amd64-unicode" "$stubs/zlib-amd64-unicode"
+  file_size_row "ombrix.exe, 64-bit (Release)" "$work/win64/ombrix.exe"
+  file_size_row "dad archive, one file (64-bit stub + level 6)" "$packed/single.exe"
+  file_size_row "7z archive, one file (Deflate, -mx5)" "$packed/single.7z"
+  file_size_row "openssl + zlib-flate, one file (level 6)" "$packed/single.zz.aes"
+  file_size_row "dad archive, tree (64-bit stub + level 6)" "$packed/bench-stub-tree.exe"
+  file_size_row "7z archive, tree (Deflate, -mx5, solid)" "$packed/tree.7z"
+  file_size_row "NSIS installer, tree (zlib)" "$packed/bench-nsis-tree.exe"
+  echo
+  cat <<'NOTE'
+How measured: MB/s is payload bytes (10^6) over wall time from start to exit, the median and the
+best of the rounds; every run's output is compared with the payload afterwards. Native programs:
+CPU time and peak resident set from GNU time (the pipeline: both processes added). Under wine64
+both Windows programs are started by the wine suite's driver in one running Wine; the stub's time
+is from start to its window plus from the OK click to its exit (the typing is left out); the
+installer's from start to exit. Their CPU time and peak are the VmHWM and utime+stime of the one
+Unix process that runs the program, sampled every 50 ms; wineserver's share is not counted.
+NOTE
+}
