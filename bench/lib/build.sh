@@ -19,11 +19,13 @@ install_missing() {
 # A worktree of its own at the commit measured, so that edits in progress in
 # the main tree stay out of the figures. A checkout rewrites only the files
 # that differ, so the builds stay incremental.
-checkout_measured() {  # REV
+checkout_measured() {  # REV, as the main tree names it
+  local commit
+  commit=$(git -C "$root" rev-parse --verify "$1^{commit}")
   if [ -e "$work/source/.git" ]; then
-    git -C "$work/source" checkout -q --detach "$1"
+    git -C "$work/source" checkout -q --detach "$commit"
   else
-    git -C "$root" worktree add -q --force --detach "$work/source" "$1"
+    git -C "$root" worktree add -q --force --detach "$work/source" "$commit"
   fi
   measured=$(git -C "$work/source" log -1 --format='%h %cd %s' --date=format:'%Y-%m-%d %H:%M')
 }
