@@ -1,13 +1,20 @@
-// DecryptStream beside OpenSSL's EVP AES-256-CBC decryption (padding off) on the
-// same ciphertext, in MB/s (10^6 bytes per second), with the ratio ours/OpenSSL.
+// DecryptStream on both AES paths beside OpenSSL's EVP AES-256-CBC decryption
+// (padding off) on the same ciphertext, in MB/s (10^6 bytes per second), with
+// the ratios ours/OpenSSL measured in this one run.
 //
-//   decrypt_bench [--benchmark_min_time=2] ...
+// OpenSSL picks its code from OPENSSL_ia32cap when it starts, so its table code
+// needs a run of its own: bench/decrypt-bench makes both runs and prints the
+// ratios the goals speak of.
+//
+//   decrypt_bench [--benchmark_repetitions=5] [--benchmark_filter=...] ...
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "crypto/Aes.h"
@@ -34,7 +41,12 @@ const TBenchInput& Input(int64_t size) {
 }
 
 // As the entry walk calls it: a memory source rewound, Count = its size.
-void BM_DecryptStream(benchmark::State& state) {
+void BM_DecryptStream(benchmark::State& state, AesPath path) {
+  if (path == AesPath::Hardware && !HardwareAesAvailable()) {
+    state.SkipWithError("the CPU has no AES-NI");
+    return;
+  }
+  SetAesPath(path);
   const TBenchInput& input = Input(state.range(0));
   TMemoryStream source, dest;
   source.Write(input.ciphertext.data(), static_cast<int32_t>(input.ciphertext.size()));
@@ -45,6 +57,7 @@ void BM_DecryptStream(benchmark::State& state) {
     benchmark::DoNotOptimize(dest.Memory());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
+  SetAesPath(AesPath::Hardware);
 }
 
 void BM_OpenSsl(benchmark::State& state) {
@@ -64,39 +77,46 @@ void BM_OpenSsl(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_DecryptStream)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_DecryptStream, table, AesPath::Table)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_DecryptStream, hardware, AesPath::Hardware)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_OpenSsl)->Arg(16 << 10)->Arg(1 << 20);
 
-// The console table as usual, then one line per size: both speeds and ours /
-// OpenSSL.
+// The console table as usual, then one row per size: the three speeds and
+// each path / OpenSSL. With repetitions, the medians.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
       const auto rate = run.counters.find("bytes_per_second");
       if (rate == run.counters.end()) continue;
-      const std::string name = run.benchmark_name();
-      const bool ours = name.rfind("BM_DecryptStream/", 0) == 0;
-      const int64_t size = std::stoll(name.substr(name.find('/') + 1));
-      (ours ? ours_ : openssl_)[size] = rate->second.value / 1e6;
+      const std::string& name = run.run_name.function_name;
+      const char* column = name == "BM_DecryptStream/table"      ? "table"
+                           : name == "BM_DecryptStream/hardware" ? "hardware"
+                                                                 : "openssl";
+      // A median arrives after the repetitions it sums up and replaces them.
+      rates_[std::stoll(run.run_name.args)][column] = rate->second.value / 1e6;
     }
   }
 
   void Finalize() override {
-    std::printf("\n%10s %18s %16s %8s\n", "size", "DecryptStream MB/s", "OpenSSL MB/s",
-                "ratio");
-    for (const auto& [size, mbPerSecond] : ours_) {
-      const auto peer = openssl_.find(size);
-      if (peer == openssl_.end()) continue;
-      std::printf("%10lld %18.1f %16.1f %8.3f\n", static_cast<long long>(size), mbPerSecond,
-                  peer->second, mbPerSecond / peer->second);
+    const char* mask = std::getenv("OPENSSL_ia32cap");
+    std::printf("\nOpenSSL: EVP AES-256-CBC, OPENSSL_ia32cap=%s\n", mask ? mask : "(unset)");
+    std::printf("%10s %12s %14s %13s %14s %17s\n", "size", "table MB/s", "hardware MB/s",
+                "OpenSSL MB/s", "table/OpenSSL", "hardware/OpenSSL");
+    for (auto& [size, rate] : rates_) {
+      std::printf("%10lld %12.1f %14.1f %13.1f %14.3f %17.3f\n", static_cast<long long>(size),
+                  rate["table"], rate["hardware"], rate["openssl"],
+                  Ratio(rate["table"], rate["openssl"]), Ratio(rate["hardware"], rate["openssl"]));
     }
   }
 
  private:
-  std::map<int64_t, double> ours_, openssl_;
+  static double Ratio(double ours, double openssl) { return openssl > 0 ? ours / openssl : 0; }
+
+  std::map<int64_t, std::map<std::string, double>> rates_;
 };
 
 }  // namespace

@@ -46,17 +46,22 @@ int32_t WriteUpTo(TStream& dest, const uint8_t* buffer, int32_t count) {
 }
 
 // Reports after every block that brings the bytes since the last report up to
-// a twentieth of the size, and the full size at the end.
+// a twentieth of the size, and the full size at the end: every `step_` blocks,
+// counted without a turn per block, which would cost as much as the decryption.
 class TProgressReport {
  public:
   TProgressReport(int64_t size, TProgressProc progress)
-      : size_(size), threshold_(size / 20), progress_(progress) {}
+      : size_(size),
+        step_(std::max<int64_t>((size / 20 + kBlockSize - 1) / kBlockSize, 1)),
+        progress_(progress) {}
 
   void BlocksWritten(int64_t blocks) {
-    for (int64_t b = 0; b < blocks; ++b) {
-      done_ += kBlockSize;
-      sinceReport_ += kBlockSize;
-      if (sinceReport_ >= threshold_) {
+    while (blocks > 0) {
+      const int64_t taken = std::min(blocks, step_ - sinceReport_);
+      blocks -= taken;
+      done_ += taken * kBlockSize;
+      sinceReport_ += taken;
+      if (sinceReport_ == step_) {
         Report(done_);
         sinceReport_ = 0;
       }
@@ -70,10 +75,10 @@ class TProgressReport {
   }
 
   const int64_t size_;
-  const int64_t threshold_;
+  const int64_t step_;  // blocks
   const TProgressProc progress_;
   int64_t done_ = 0;
-  int64_t sinceReport_ = 0;
+  int64_t sinceReport_ = 0;  // blocks
 };
 
 }  // namespace
