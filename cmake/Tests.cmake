@@ -63,3 +63,13 @@ if(WIN32)
     set_tests_properties(win32 PROPERTIES TIMEOUT 300)
   endif()
 endif()
+
+# Fuzz targets, replayed over their corpus (tests/fuzz; scripts/fuzz fuzzes them).
+if(NOT WIN32 AND TARGET ombrix_dad)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/fuzz ${CMAKE_BINARY_DIR}/tests/fuzz)
+endif()
+
+# Damaged archives through the run and dad test (tests/damage).
+if(NOT WIN32 AND TARGET ombrix_dad)
+  ombrix_suite(damage ombrix_dad)
+endif()
