@@ -3,8 +3,10 @@
 
 #include "crypto/Aes.h"
 
-// CPUID leaf 1 asked once; false where the target is not x86.
+// CPUID asked once; false where the target is not x86.
 bool CpuHasAesNi();
+// VAES on 256-bit registers, which DecryptCbcBlocksAesNi uses where it can.
+bool CpuHasVaes();
 // Same contract as DecryptCbcBlocks; call only when CpuHasAesNi().
 void DecryptCbcBlocksAesNi(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
                            int64_t blocks);

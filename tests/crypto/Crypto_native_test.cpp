@@ -10,6 +10,7 @@
 #include "AesPathTest.h"
 #include "Hex.h"
 #include "crypto/Aes.h"
+#include "crypto/AesHardware.h"
 #include "crypto/SecHash.h"
 
 namespace {
@@ -44,15 +45,25 @@ std::vector<uint8_t> OpenSslDecrypt(const std::vector<uint8_t>& ciphertext, cons
   return plaintext;
 }
 
-// A wrong CPUID bit would skip every hardware run without a word.
-TEST(HardwareAes, AvailableExactlyWhenTheCpuListsAes) {
+// The flags the kernel lists for the first CPU, each followed by a space.
+std::string CpuFlags() {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line;
-  bool listed = false;
-  while (!listed && std::getline(cpuinfo, line)) {
-    listed = line.rfind("flags", 0) == 0 && (line + " ").find(" aes ") != std::string::npos;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("flags", 0) == 0) return line + " ";
   }
-  EXPECT_EQ(HardwareAesAvailable(), listed);
+  return "";
+}
+
+// A wrong CPUID bit would skip every hardware run without a word, or reach
+// for instructions the CPU lacks.
+TEST(HardwareAes, AvailableExactlyWhenTheCpuListsIt) {
+  const std::string flags = CpuFlags();
+  const auto listed = [&](const char* flag) {
+    return flags.find(std::string(" ") + flag + " ") != std::string::npos;
+  };
+  EXPECT_EQ(HardwareAesAvailable(), listed("aes"));
+  EXPECT_EQ(CpuHasVaes(), listed("vaes") && listed("avx2"));
 }
 
 class DecryptStreamVersusOpenSsl : public AesPathTest {};
