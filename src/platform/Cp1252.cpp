@@ -1,4 +1,4 @@
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 
 #include <cstdint>
 
@@ -78,6 +78,15 @@ std::optional<std::string> Utf8ToCp1252(const std::string& utf8) {
     out += static_cast<char>(byte);
   }
   return out;
+}
+
+bool IsUtf8(const std::string& text) {
+  size_t at = 0;
+  uint32_t code_point;
+  while (at < text.size()) {
+    if (!NextCodePoint(text, at, code_point)) return false;
+  }
+  return true;
 }
 
 std::string Cp1252ToUtf8(const std::string& cp1252) {

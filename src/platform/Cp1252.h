@@ -12,3 +12,5 @@ std::optional<std::string> Utf8ToCp1252(const std::string& utf8);
 // Every byte converts; the unassigned bytes become U+0081, U+008D, U+008F,
 // U+0090 and U+009D, as the Windows conversion makes them.
 std::string Cp1252ToUtf8(const std::string& cp1252);
+// True when the text is well-formed UTF-8 (the same rules as Utf8ToCp1252).
+bool IsUtf8(const std::string& text);

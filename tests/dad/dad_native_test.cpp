@@ -77,6 +77,16 @@ TEST_F(DadTest, PackThenExtractGivesBackEveryFileByteForByte) {
   }
 }
 
+// Names are stored as CP1252 and written back under their UTF-8 spelling, as
+// Wine writes them.
+TEST_F(DadTest, NamesWithUmlautsComeBackAsTheyWere) {
+  const std::string in = Path("umlaute");
+  WriteFile(in + "/\xC3\x9C" "bung/gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt", "Umlaute");
+  ASSERT_EQ(RunDad({"pack", "-o", archive_, "-p", kPassword, "--stub", stub_, "-q", in}).status, kExitOk);
+  ASSERT_EQ(RunDad(Read("extract", {"-d", Path("out"), "-q"})).status, kExitOk);
+  EXPECT_EQ(TreeOf(Path("out") + in), TreeOf(in));
+}
+
 // The writer takes the prepared bytes; dad takes what a user would type into
 // the window, as UTF-8.
 TEST_F(DadTest, TheTypedPasswordIsPreparedAsTheWindowPreparesIt) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "dad/Dad.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"
 
@@ -152,6 +154,70 @@ TEST_F(ExtractionRun, MaskButtonShowsAndHidesThePassword) {
   Ask("click MaskButton");
   EXPECT_EQ(Ask("passwordchar PasswordEdit"), "42");
   EXPECT_EQ(Ask("text PasswordEdit"), "geheim");
+}
+
+// Cancel is taken by a pump while an entry is written: that entry is finished,
+// no later one is begun, no completion action runs and the program ends.
+TEST_F(ExtractionRun, CancelDuringALargeEntryStopsBeforeTheNext) {
+  dad::ArchiveSpec spec = PlainSpec();
+  spec.entries.clear();
+  const int kEntries = 12;
+  for (int i = 0; i < kEntries; ++i) {
+    dad::WriterEntry entry;
+    entry.name = "C:\\Gross\\teil" + std::to_string(i) + ".bin";
+    entry.content = Pattern(8 << 20, i);
+    spec.entries.push_back(entry);
+  }
+  ASSERT_EQ(OpenWindow(spec), "");
+  const std::string destination = folder_.File("ziel");
+  Ask("type PasswordEdit geheim");
+  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
+  Ask("click OkButton");
+  Ask("click CancelButton");
+  EXPECT_EQ(Ask("exit 60000"), "0");
+  EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";
+  int written = 0;
+  for (const auto& file : fs::directory_iterator(destination + "/Gross")) {
+    const std::string name = file.path().filename().string();
+    ASSERT_EQ(name.rfind("teil", 0), 0u) << "left behind: " << name;
+    const int index = std::stoi(name.substr(4));
+    EXPECT_EQ(FileBytes(file.path().string()), spec.entries[index].content) << name;
+    ++written;
+  }
+  EXPECT_GE(written, 1);
+  EXPECT_LT(written, kEntries);
+}
+
+// An archive made by the command-line packer opens in the window and gives
+// back the packed tree.
+TEST_F(ExtractionRun, ArchivePackedByDadExtractsInTheWindow) {
+  const std::string input = folder_.File("eingabe");
+  fs::create_directories(input + "/unter");
+  std::ofstream(input + "/brief.txt", std::ios::binary) << "Guten Tag";
+  std::ofstream(input + "/unter/leer.txt", std::ios::binary);
+  std::ofstream(input + "/unter/muster.bin", std::ios::binary).write(
+      reinterpret_cast<const char*>(Pattern(100000, 5).data()), 100000);
+  std::ostringstream out, err;
+  dad::Console console{out, err, false, nullptr, ""};
+  const std::string program = ProgramPath();
+  {
+    const fs::path saved = fs::current_path();
+    fs::current_path(folder_.Path());
+    const int status = dad::RunDad({"pack", "-o", program, "-p", "Pa$$wort", "--stub",
+                                    Win64Build() + "/ombrix.exe", "-q", "eingabe"}, console);
+    fs::current_path(saved);
+    ASSERT_EQ(status, dad::kExitOk) << err.str();
+  }
+  ASSERT_EQ(StartProgram().rfind("error", 0), std::string::npos);
+  ASSERT_EQ(Ask("window 20000"), "");
+  const std::string destination = folder_.File("ziel");
+  Ask("type PasswordEdit Pa$$wort");
+  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
+  Ask("click OkButton");
+  EXPECT_EQ(Ask("exit 30000"), "0");
+  for (const char* name : {"brief.txt", "unter/leer.txt", "unter/muster.bin"}) {
+    EXPECT_EQ(FileBytes(destination + "/eingabe/" + name), FileBytes(input + "/" + name)) << name;
+  }
 }
 
 }  // namespace

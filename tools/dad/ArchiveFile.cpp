@@ -8,7 +8,7 @@
 
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "base/Exception.h"
 #include "dad/Password.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #include "dad/CommandLine.h"
 
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "dad/Password.h"
 #include "dad/TextParsing.h"
 

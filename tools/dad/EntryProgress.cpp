@@ -1,6 +1,6 @@
 #include "dad/EntryProgress.h"
 
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 
 namespace dad {
 

@@ -1,7 +1,7 @@
 // dad info: what the archive carries around its entries. Needs no password.
 #include <ostream>
 
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Commands.h"
 #include "dad/Json.h"

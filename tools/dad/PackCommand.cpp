@@ -14,7 +14,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Commands.h"
 #include "dad/PackInputs.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "dad/TextParsing.h"
 #include "platform/Text.h"
 

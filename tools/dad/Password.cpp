@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
 

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "archive/Entries.h"
-#include "base/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Commands.h"
 #include "dad/EntryProgress.h"

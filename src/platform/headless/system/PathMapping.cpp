@@ -3,23 +3,37 @@
 #include <climits>
 #include <string>
 
+#include "platform/Cp1252.h"
 #include "platform/headless/Headless.h"
 
 namespace platform::headless {
+
+namespace {
+
+// Windows paths are CP1252, host paths UTF-8, as Wine converts them. A host
+// path with a character CP1252 cannot hold stays UTF-8 on the Windows side
+// (WindowsPath); such a text is recognised on the way back because, read as
+// UTF-8, it holds a character no CP1252 text converts to.
+std::string HostText(const std::string& windowsText) {
+  if (IsUtf8(windowsText) && !Utf8ToCp1252(windowsText)) return windowsText;
+  return Cp1252ToUtf8(windowsText);
+}
+
+}  // namespace
 
 // "Z:\a\b" -> "/a/b"; "\a" -> "/a"; "a\b" -> "a/b" (relative to the current
 // folder). Another drive letter has no host folder: it maps to a path under a
 // folder that does not exist, so that every access fails as on a missing drive.
 std::string HostPath(const std::string& windowsPath) {
-  std::string path = windowsPath;
+  std::string path = HostText(windowsPath);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
   if (path.size() >= 2 && path[1] == ':') {
     char drive = static_cast<char>(path[0] & ~0x20);
     std::string rest = path.substr(2);
-    if (drive != 'Z') return "/nonexistent-drive-" + std::string(1, drive) + "/" + rest;
     if (rest.empty() || rest[0] != '/') rest = "/" + rest;
+    if (drive != 'Z') return "/nonexistent-drive-" + std::string(1, drive) + rest;
     return rest;
   }
   return path;
@@ -35,7 +49,7 @@ std::string WindowsPath(const std::string& hostPath) {
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
-  return "Z:" + path;
+  return "Z:" + Utf8ToCp1252(path).value_or(path);
 }
 
 }  // namespace platform::headless
