@@ -18,7 +18,8 @@ enum class SeekOrigin { Begin, Current, End };
 
 // GENERIC_READ, shared for reading and writing, OPEN_EXISTING.
 FileHandle OpenFileForReading(const std::string& path);
-// GENERIC_WRITE, no sharing, CREATE_ALWAYS: creates or replaces.
+// GENERIC_WRITE, no sharing, CREATE_ALWAYS: creates or replaces, but never a
+// read-only file (see MoveFileReplacing).
 FileHandle CreateFileForWriting(const std::string& path);
 // Return the count moved; 0 at the end, on an error or for kNoFile.
 int32_t ReadFile(FileHandle file, void* buffer, int32_t count);
@@ -49,6 +50,9 @@ bool FileExists(const std::string& path);
 // Creates one folder (its parent must exist). True when it exists afterwards.
 bool CreateFolder(const std::string& path);
 // Replaces `to` if it exists. False when the move failed; `from` then stays.
+// A read-only `to` is left as it is. Windows refuses it by itself; both
+// backends check all the same, for Wine run as root and for the headless
+// mapping, where read-only is a file without write bits (as Wine shows it).
 bool MoveFileReplacing(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);
 

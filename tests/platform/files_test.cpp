@@ -15,14 +15,24 @@ using namespace platform;
 
 namespace {
 
-void RemoveTree(const std::string& windowsPath) {
+std::filesystem::path OnHost(const std::string& windowsPath) {
 #ifdef _WIN32
-  std::filesystem::path path(windowsPath);
+  return windowsPath;
 #else
-  std::filesystem::path path(headless::HostPath(windowsPath));
+  return headless::HostPath(windowsPath);
 #endif
+}
+
+void RemoveTree(const std::string& windowsPath) {
   std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
+  std::filesystem::remove_all(OnHost(windowsPath), ignored);
+}
+
+// Without write bits: the read-only attribute under Windows (and Wine).
+void SetReadOnly(const std::string& windowsPath, bool readOnly) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(OnHost(windowsPath), perms::owner_write | perms::group_write | perms::others_write,
+                               readOnly ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add);
 }
 
 // A fresh folder inside TempFolder(), given as a Windows path ending in "\".
@@ -126,6 +136,21 @@ TEST_F(FilesTest, MoveReplacesTheTargetAndAFailedMoveKeepsIt) {
   EXPECT_EQ(ReadText("b.bin"), "from");
   EXPECT_TRUE(DeleteFile(Path("b.bin")));
   EXPECT_FALSE(DeleteFile(Path("b.bin")));
+}
+
+// Windows refuses both by itself; Wine run as root and the headless mapping
+// would not, which is why the services look at the attribute.
+TEST_F(FilesTest, AReadOnlyFileIsNeitherWrittenNorReplaced) {
+  WriteText("a.bin", "from");
+  WriteText("ro.bin", "read-only");
+  SetReadOnly(Path("ro.bin"), true);
+  EXPECT_EQ(CreateFileForWriting(Path("ro.bin")), kNoFile);
+  EXPECT_FALSE(MoveFileReplacing(Path("a.bin"), Path("ro.bin")));
+  EXPECT_EQ(ReadText("ro.bin"), "read-only");
+  EXPECT_EQ(ReadText("a.bin"), "from");
+  SetReadOnly(Path("ro.bin"), false);
+  EXPECT_TRUE(MoveFileReplacing(Path("a.bin"), Path("ro.bin")));
+  EXPECT_EQ(ReadText("ro.bin"), "from");
 }
 
 TEST(FolderPaths, TempEndsInABackslashAndTheCurrentFolderOnlyAtARoot) {

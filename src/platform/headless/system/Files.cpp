@@ -18,6 +18,14 @@ using headless::HostPath;
 namespace {
 std::string programOverride;
 std::string tempOverride;
+
+// Wine shows a file without write bits as read-only, and Windows neither
+// writes nor replaces a read-only file; root could, so the bits are looked at.
+bool IsReadOnlyFile(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
 }  // namespace
 
 FileHandle OpenFileForReading(const std::string& path) {
@@ -32,6 +40,7 @@ FileHandle OpenFileForReading(const std::string& path) {
 }
 
 FileHandle CreateFileForWriting(const std::string& path) {
+  if (IsReadOnlyFile(HostPath(path))) return kNoFile;
   int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   return fd < 0 ? kNoFile : fd;
 }
@@ -125,6 +134,7 @@ bool CreateFolder(const std::string& path) {
 }
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  if (IsReadOnlyFile(HostPath(to))) return false;
   return rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
 }
 

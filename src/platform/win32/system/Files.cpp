@@ -18,6 +18,14 @@ FileHandle FromHandle(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
 }
 
+// Windows refuses to write or replace a read-only file by itself; Wine run as
+// root does not, so the attribute is checked first.
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
+}
+
 // A Win32 call that fills a buffer and returns the length of the text, or at
 // least the buffer's size when the buffer was too small (GetModuleFileNameA
 // then truncates, the others ask for more).
@@ -43,6 +51,7 @@ FileHandle OpenFileForReading(const std::string& path) {
 }
 
 FileHandle CreateFileForWriting(const std::string& path) {
+  if (IsReadOnlyFile(path)) return kNoFile;
   return FromHandle(
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -120,6 +129,7 @@ bool CreateFolder(const std::string& path) {
 }
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  if (IsReadOnlyFile(to)) return false;
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
