@@ -117,8 +117,11 @@ bool IsDeviceName(const std::string& step) {
   return portDigit && (platform::TextEqualIgnoreCase(prefix, "COM") || platform::TextEqualIgnoreCase(prefix, "LPT"));
 }
 
-bool IsDotStep(const std::string& step) {
-  return step.find_first_not_of(". ") == std::string::npos;
+// Windows drops the dots and blanks that end a step: ".. " is "..", "a.txt."
+// is "a.txt". Such a step would leave the folder or write another file than
+// the one stored; an empty step is refused with them.
+bool EndsInDotOrBlank(const std::string& step) {
+  return step.empty() || step.back() == '.' || step.back() == ' ';
 }
 
 }  // namespace
@@ -182,7 +185,7 @@ bool SafeRelativePath(const std::string& relative) {
     size_t end = start;
     while (end < relative.size() && !IsSeparator(relative[end])) ++end;
     const std::string step = relative.substr(start, end - start);
-    if (IsDotStep(step) || IsDeviceName(step)) return false;
+    if (EndsInDotOrBlank(step) || IsDeviceName(step)) return false;
     start = end + 1;
   }
   return true;

@@ -63,9 +63,9 @@ bool TakeEntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream
 std::string StoredNameRemainder(const std::string& name);
 // True when `relative`, appended to a folder, names a file inside that folder:
 // not empty, not rooted, no colon (drive, stream), no step that is empty or
-// made only of dots and blanks (Windows reads ".. " as ".."), no device name
-// (CON, NUL, COM1, "con.txt", "nul "), and a file name at the end. Either
-// slash separates.
+// ends in a dot or a blank (Windows drops them: ".. " is "..", "a.txt." is
+// "a.txt"), no device name (CON, NUL, COM1, "con.txt", "nul "), and a file
+// name at the end. Either slash separates.
 bool SafeRelativePath(const std::string& relative);
 // The output path of an entry; creates its folders. Empty when the name is
 // refused (nothing is created then).
