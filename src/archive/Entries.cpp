@@ -7,7 +7,6 @@
 #include "archive/FormControls.h"
 #include "archive/Run.h"
 #include "archive/Trailer.h"
-#include "base/DecompressionStream.h"
 #include "crypto/Aes.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -24,15 +23,6 @@ const TAesBlock kZeroIv{};
 
 [[noreturn]] void DamagedTable() { throw Exception(kDamagedTable); }
 
-TEntryHeader ReadEntryHeader(TStream& archive) {
-  TEntryHeader header;
-  header.StoredSize = ReadInt32(archive);
-  header.PlainSize = ReadInt32(archive);
-  header.EncryptedSize = ReadInt32(archive);
-  header.RunAfterFlag = ReadInt32(archive);
-  return header;
-}
-
 // Checks the name and body lengths against what is left of the table before
 // anything is allocated for them.
 void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
@@ -48,50 +38,31 @@ std::string BaseFolder(const TMainForm& form) {
   return base;
 }
 
-// Copies exactly `count` bytes; false when the source delivers fewer.
-bool CopyExactly(TStream& source, TStream& dest, int64_t count) {
-  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(count, TStream::kCopyPieceSize)));
-  while (count > 0) {
-    const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(count, TStream::kCopyPieceSize));
-    const int32_t got = source.Read(piece.data(), wanted);
-    if (got <= 0) return false;
-    if (dest.Write(piece.data(), got) != got) return false;
-    count -= got;
-  }
-  return true;
-}
-
-// Writes beside the target first: see kPartSuffix.
-bool WriteFileReplacing(const TMemoryStream& content, const std::string& path) {
+// Streams the body into a file beside the target and moves it over the target
+// once complete (see kPartSuffix).
+bool WriteEntryFile(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, const std::string& path) {
   const std::string part = path + kPartSuffix;
-  if (content.SaveToFile(part) && platform::MoveFileReplacing(part, path)) return true;
+  bool complete;
+  {
+    TFileStream file(part, TFileStream::Mode::Create);
+    complete = file.IsOpen() && CopyEntryBody(form, header, key, file) && file.Flush();
+  }
+  if (complete && platform::MoveFileReplacing(part, path)) return true;
   platform::DeleteFile(part);
   return false;
 }
 
-// One walk over the table: where it writes, how far it has come, and the work
-// streams that every entry reuses.
-struct TWalk {
-  TEntryTablePlace table;
-  std::string base;
-  int64_t done = 0;  // the overall progress count
-  TMemoryStream nameCipher, bodyCipher, bodyPlain;
-};
-
-// Decrypts, inflates and writes one entry whose ciphertext has been read.
-// Returns the output path, or empty when the entry could not be written.
-std::string WriteEntry(TMainForm& form, TWalk& walk, const TEntryHeader& header, const std::string& name,
-                       const TKeyBlock& key) {
-  TMemoryStream output;
-  if (header.EncryptedSize != 0) {
-    const bool decrypted = DecryptBody(form, walk.bodyCipher, walk.bodyPlain, key);
-    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.Length));
-    walk.done += header.EncryptedSize;
-    if (!decrypted || !TakeEntryContent(form, header, walk.bodyPlain, output)) return "";
+// Writes one entry whose body is next in the archive. Returns the output path,
+// or empty when the entry was not written. Whatever goes wrong here concerns
+// this entry only.
+std::string WriteEntry(TMainForm& form, const std::string& base, const TEntryHeader& header,
+                       const std::string& name, const TKeyBlock& key) {
+  try {
+    const std::string path = EntryOutputPath(base, name);
+    if (!path.empty() && WriteEntryFile(form, header, key, path)) return path;
+  } catch (...) {
   }
-  const std::string path = EntryOutputPath(walk.base, name);
-  if (path.empty() || !WriteFileReplacing(output, path)) return "";
-  return path;
+  return "";
 }
 
 void NoteWrittenEntry(TMainForm& form, const TEntryHeader& header, const std::string& path) {
@@ -137,39 +108,6 @@ std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock&
   return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
 }
 
-bool DecryptBody(TMainForm& form, TMemoryStream& source, TStream& dest, const TKeyBlock& key) {
-  try {
-    source.SetPosition(0);
-    form.ProgressTotal = static_cast<int32_t>(source.Size());
-    DecryptStream(source, source.Size(), key, kZeroIv, dest, form.DecryptProgress);
-    dest.SetPosition(0);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool TakeEntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& plain, TMemoryStream& output) {
-  if (header.PlainSize < 0) return false;
-  if (!IsCompressed(header)) {
-    if (header.PlainSize == 0) return output.CopyFrom(plain, 0) == plain.Size();
-    return CopyExactly(plain, output, header.PlainSize);
-  }
-  // An inflating stream cannot tell its size, so a size of 0 cannot be taken.
-  if (header.PlainSize == 0) return false;
-  form.ProgressTotal = static_cast<int32_t>(plain.Size());
-  form.EntryPlainSize = header.PlainSize;
-  TDecompressionStream inflater(plain);
-  inflater.OnProgress = form.DecompressProgress;
-  inflater.SetPosition(0);
-  if (!CopyExactly(inflater, output, header.PlainSize)) return false;
-  // Taking PlainSize bytes may stop short of the zlib check value: reading on
-  // reaches it, so that damaged data is not taken for a good file. Data that
-  // goes on beyond PlainSize is cut there.
-  uint8_t beyond;
-  return inflater.Read(&beyond, 1) == 1 || inflater.Finished();
-}
-
 std::string StoredNameRemainder(const std::string& name) {
   const size_t folderLength = FolderPart(name.substr(0, 255)).size();
   if (folderLength >= 4) return name.substr(3);
@@ -213,38 +151,32 @@ void ExtractEntries(TMainForm& form) {
   form.MessageFilePath.clear();
   form.ExtractedFolder.clear();
   form.FailedEntries.clear();
-  TWalk walk;
-  walk.table = FindEntryTable(form);
-  walk.base = BaseFolder(form);
+  const TEntryTablePlace table = FindEntryTable(form);
+  const std::string base = BaseFolder(form);
   TStream& archive = *form.ArchiveStream;
+  int64_t done = 0;  // the overall progress count
 
-  for (int32_t i = 0; i < walk.table.EntryCount && !form.AbortRequested; ++i) {
-    walk.nameCipher.Clear();
-    walk.bodyCipher.Clear();
-    walk.bodyPlain.Clear();
+  for (int32_t i = 0; i < table.EntryCount && !form.AbortRequested; ++i) {
     const TEntryHeader header = ReadEntryHeader(archive);
     const int32_t nameLength = ReadInt32(archive);
-    CheckEntryLengths(walk.table, archive.Position(), nameLength, header.EncryptedSize);
-    walk.done += header.EncryptedSize;
-    walk.nameCipher.CopyFrom(archive, nameLength);
+    CheckEntryLengths(table, archive.Position(), nameLength, header.EncryptedSize);
+    done += header.EncryptedSize;
+    TMemoryStream nameCipher;
+    nameCipher.CopyFrom(archive, nameLength);
     const TKeyBlock key = MakeKeyBlock(form.Password);
-    const std::string name = DecryptName(form, walk.nameCipher, key);
+    const std::string name = DecryptName(form, nameCipher, key);
     form.CurrentFileName = FileNamePart(name);
-    if (header.EncryptedSize != 0) walk.bodyCipher.CopyFrom(archive, header.EncryptedSize);
 
-    // Whatever goes wrong from here concerns this entry only.
-    std::string path;
-    try {
-      path = WriteEntry(form, walk, header, name, key);
-    } catch (...) {
-      path.clear();
-    }
+    const int64_t nextEntry = archive.Position() + header.EncryptedSize;
+    const std::string path = WriteEntry(form, base, header, name, key);
+    archive.SetPosition(nextEntry);
+    done += header.EncryptedSize;
     if (path.empty()) {
       form.FailedEntries.push_back(name);
     } else {
       NoteWrittenEntry(form, header, path);
     }
-    SetBarPosition(form.ProgressBar, OverallPercent(walk.done, walk.table.Length));
+    SetBarPosition(form.ProgressBar, OverallPercent(done, table.Length));
   }
-  form.ExtractedFolder = walk.base;
+  form.ExtractedFolder = base;
 }

@@ -37,8 +37,11 @@ bool IsCompressed(const TEntryHeader& header);
 // else ExeFolder) until the table ends or AbortRequested is seen before an
 // entry. An entry that cannot be decrypted, inflated or written whole, or whose
 // stored name is refused, is not written and its stored name is added to
-// FailedEntries; the walk goes on. Sets MessageFilePath and RunAfterPath from
-// written entries only, and ExtractedFolder when the walk ends.
+// FailedEntries; the walk goes on. Its file is streamed to a part file beside
+// the target and moved into place once complete, so that no partial file stays
+// (the entry's folders do, made before its body is read). Sets MessageFilePath
+// and RunAfterPath from written entries only, and ExtractedFolder when the walk
+// ends.
 // Raises Exception for a damaged table (a length that does not fit inside it)
 // and for a name that cannot be decrypted; ExtractedFolder then stays empty.
 void ExtractEntries(TMainForm& form);
@@ -46,16 +49,23 @@ void ExtractEntries(TMainForm& form);
 // Decrypts the whole source (ProgressTotal := its size); the name ends at its
 // first zero byte. Decryption errors pass on.
 std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock& key);
-// Decrypts the whole source into dest and rewinds dest; false when the
-// decryption raised.
-bool DecryptBody(TMainForm& form, TMemoryStream& source, TStream& dest, const TKeyBlock& key);
-
-// The file content of a decrypted body (`plain`, rewound): PlainSize bytes of
-// its inflated data when compressed, else of the plaintext itself (PlainSize 0:
-// all of it). False when the data holds fewer bytes, cannot be inflated or
-// fails its zlib check value; a compressed PlainSize of 0 cannot be taken.
-// Inflation errors pass on as EDecompressionError.
-bool TakeEntryContent(TMainForm& form, const TEntryHeader& header, TMemoryStream& plain, TMemoryStream& output);
+// Moves the body that begins at the position of ArchiveStream into dest, in
+// pieces of a bounded size (see EntryBody.cpp): PlainSize bytes of its inflated
+// data when compressed, else of its plaintext (PlainSize 0: all of it); no body
+// gives nothing. False when the walk does not write the entry: a body that is
+// not whole blocks, a negative PlainSize, a compressed PlainSize of 0 (an
+// inflating stream cannot tell its size), fewer bytes than PlainSize, zlib data
+// that is invalid or fails its check value, or a dest that takes fewer bytes.
+// Nothing raises; ArchiveStream is left somewhere inside the body.
+//
+// Progress: ProgressTotal := EncryptedSize, and DecryptProgress gets 0 first,
+// then the plaintext bytes decrypted about every twentieth of the body, and the
+// total once the body is taken. Decrypting and inflating go together piece by
+// piece, so a compressed entry has DecompressProgress called once, at position
+// 0, right after the first report: the status names the inflating phase for the
+// rest of the body, while the bar goes on following the bytes decrypted, one
+// measure that never falls back within the body.
+bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest);
 
 // The part of a stored name written under the base folder: the name without
 // its first three characters (the place of "C:\") when its folder part has at

@@ -27,6 +27,9 @@ struct TEntryRecord {
   int64_t BodyOffset = 0;  // file offset of the body ciphertext
 };
 
+// The four header words of the entry at the stream's position.
+TEntryHeader ReadEntryHeader(TStream& archive);
+
 // Reads TableLength and EntryCount (needs NoticeEnd). Raises Exception
 // "Damaged entry table" when the table does not lie inside the file or cannot
 // hold EntryCount entries.
@@ -37,8 +40,6 @@ TEntryTablePlace FindEntryTable(TMainForm& form);
 // name that cannot be decrypted raises too.
 std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TKeyBlock& key);
 
-// The entry's file content as the walk takes it: the body decrypted, then
-// PlainSize bytes of its inflated or decrypted data (an uncompressed PlainSize
-// of 0: all of it; no body: empty). False when the walk would not write it.
-// Nothing raises.
-bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TMemoryStream& content);
+// Moves the entry's file content into dest as the walk takes it (see
+// CopyEntryBody): false when the walk would not write it. Nothing raises.
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TStream& dest);

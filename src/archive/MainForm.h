@@ -57,7 +57,7 @@ struct TMainForm {
   bool AbortRequested = false;
   int32_t ProgressTotal = 0;
   // PlainSize of the entry being inflated: the measure of the decompression
-  // percentage (ProgressTotal then holds the compressed size).
+  // percentage (ProgressTotal holds the size of the body's ciphertext).
   int32_t EntryPlainSize = 0;
   std::string CurrentFileName;
   std::string MessageFilePath;

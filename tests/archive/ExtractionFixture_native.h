@@ -44,6 +44,14 @@ inline std::string Noise(size_t size) {
   return text;
 }
 
+// Random lowercase letters: deflate codes them in Huffman blocks, about 5 bits
+// to a letter, so that damage shows inside the zlib data, not only at its end.
+inline std::string Letters(size_t size) {
+  std::string text = Noise(size);
+  for (char& c : text) c = static_cast<char>('a' + static_cast<uint8_t>(c) % 26);
+  return text;
+}
+
 class ExtractionTest : public testing::Test {
  protected:
   void SetUp() override { platform::headless::Reset(); }

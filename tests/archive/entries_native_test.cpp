@@ -6,6 +6,7 @@
 
 #include "archive/Entries.h"
 #include "archive/Run.h"
+#include "base/DecompressionStream.h"
 #include "base/Exception.h"
 #include "archive/ExtractionFixture_native.h"
 
@@ -65,6 +66,69 @@ TEST_F(Entries, WritesEveryEntryUnderTheDestination) {
   EXPECT_EQ(form_.RunAfterPath, Folder("out") + "\\run2.exe");
   EXPECT_EQ(form_.ExtractedFolder, Folder("out") + "\\");
   EXPECT_EQ(form_.CurrentFileName, "old.txt");
+}
+
+// The reports of one walk, in order: the decryptor's counts and the inflating
+// stream's positions, each with ProgressTotal as it stood then.
+struct Report {
+  bool inflating;
+  int64_t count;
+  int32_t total;
+};
+std::vector<Report> reports;
+TMainForm* reportingForm = nullptr;
+
+void RecordDecrypt(int32_t done) { reports.push_back({false, done, reportingForm->ProgressTotal}); }
+
+// The body reports of an entry, from its 0 on: its name's come first.
+std::vector<Report> BodyReports(size_t entry) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < reports.size(); ++i) {
+    if (!reports[i].inflating && reports[i].count == 0) starts.push_back(i);
+  }
+  const size_t first = starts.at(2 * entry + 1);
+  const size_t end = 2 * entry + 2 < starts.size() ? starts[2 * entry + 2] : reports.size();
+  return std::vector<Report>(reports.begin() + first, reports.begin() + end);
+}
+
+// Entries many pieces long pass through whole, and each body reports as one
+// decryption: its size as the total, 0 first, rising counts, the total last.
+// A compressed body says once, at its start, that it is being inflated.
+TEST_F(Entries, LargeEntriesPassThroughInPieces) {
+  const std::string noise = Noise((1 << 20) + 5), letters = Letters(3 << 20);
+  reports.clear();
+  reportingForm = &form_;
+  form_.DecryptProgress = RecordDecrypt;
+  form_.DecompressProgress = [](TDecompressionStream& stream) {
+    reports.push_back({true, stream.Position(), reportingForm->ProgressTotal});
+  };
+  Extract(Spec({StoredEntry("C:\\stored.bin", noise), CompressedEntry("C:\\noise.bin", noise),
+                CompressedEntry("C:\\letters.txt", letters)}));
+
+  EXPECT_TRUE(form_.FailedEntries.empty());
+  EXPECT_EQ(Out("stored.bin"), noise);
+  EXPECT_EQ(Out("noise.bin"), noise);
+  EXPECT_EQ(Out("letters.txt"), letters);
+  for (size_t entry = 0; entry < 3; ++entry) {
+    SCOPED_TRACE(entry);
+    const int32_t size = layout_.entries[entry].encryptedSize;
+    const std::vector<Report> body = BodyReports(entry);
+    const bool compressed = entry > 0;
+    ASSERT_GE(body.size(), 4u);
+    EXPECT_LE(body.size(), 23u);
+    EXPECT_EQ(body[1].inflating, compressed);
+    if (compressed) {
+      EXPECT_EQ(body[1].count, 0);
+    }
+    int64_t last = 0;
+    for (size_t i = compressed ? 2 : 1; i < body.size(); ++i) {
+      EXPECT_FALSE(body[i].inflating);
+      EXPECT_GT(body[i].count, last);
+      last = body[i].count;
+    }
+    EXPECT_EQ(last, size);
+    for (const Report& report : body) EXPECT_EQ(report.total, size);
+  }
 }
 
 TEST_F(Entries, AnEmptyTableWritesNothingButNamesTheFolder) {
@@ -176,6 +240,11 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
       {"damaged zlib header", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0},
       // Deflated noise is stored as is: only the zlib check value can tell.
       {"damaged data inside", CompressedEntry("C:\\bad.txt", Noise(noise)), 65536},
+      // Much larger than a piece: most of the file is written before the
+      // damage is seen, by the check value or by the inflater in mid-stream.
+      {"damaged piece in a large entry, seen at its end", CompressedEntry("C:\\bad.txt", Noise(1 << 20)), 8 * 65536},
+      {"damaged piece in a large entry, seen where it lies", CompressedEntry("C:\\bad.txt", Letters(3 << 20)),
+       8 * 65536},
       {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false)},
       {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true)},
       {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false)},

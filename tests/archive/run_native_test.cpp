@@ -2,6 +2,7 @@
 // completion actions, aborts, the attempt limit and what the user is shown.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "archive/Entries.h"
@@ -38,6 +39,24 @@ class TextLog : public platform::NativeControl {
  private:
   platform::Control& control_;
   std::vector<std::string>& log_;
+};
+
+// Tells every position a bar is given.
+class BarLog : public platform::NativeControl {
+ public:
+  BarLog(platform::Control& control, std::function<void(int)> log) : control_(control), log_(std::move(log)) {}
+  void Apply(Change change) override {
+    if (change == Change::Progress) log_(control_.Position());
+  }
+  std::string ReadText() override { return control_.Text(); }
+  bool HasFocus() override { return false; }
+  void LoadRichText(const std::string&, bool) override {}
+  void AppendPlainText(const std::string&) override {}
+  void SetCaret(int) override {}
+
+ private:
+  platform::Control& control_;
+  std::function<void(int)> log_;
 };
 
 class Run : public ExtractionTest {
@@ -202,21 +221,41 @@ TEST_F(Run, EntriesNotWrittenAreNamedInOneBoxAndTheWindowStaysOpen) {
   }
 }
 
-// Cancel taken by the first pump, while the first entry's name is decrypted:
-// that entry is still written, no later one, and no completion action runs.
-TEST_F(Run, AnAbortDuringTheFirstEntryEndsTheRunAfterIt) {
-  Prepare(Spec({StoredEntry("C:\\12MSGevt.txt", "read me"), StoredEntry("C:\\b.txt", "beta"),
-                StoredEntry("C:\\c.txt", "gamma")}),
-          "geheim", Folder("out"));
-  headless::QueueEventAtPump(1, [this] { form_->AbortRequested = true; });
+// Cancel taken while the first entry's name is decrypted (the first pump), or
+// in the middle of its body, many pieces long: that entry is still written
+// whole, no later one, and no completion action runs.
+TEST_F(Run, AnAbortEndsTheRunAfterTheEntryItCameIn) {
+  struct Case {
+    int pump;
+    const char* status;  // shown when the click is taken
+  };
+  const std::string message = Noise(1 << 20);
+  for (const Case& c : {Case{1, "Initialisierung..."}, Case{8, "Dekomprimiere 12MSGevt.txt"}}) {
+    SCOPED_TRACE(c.pump);
+    FreshFolder();
+    NewWindow();
+    Prepare(Spec({CompressedEntry("C:\\12MSGevt.txt", message), StoredEntry("C:\\b.txt", "beta"),
+                  StoredEntry("C:\\c.txt", "gamma")}),
+            "geheim", Folder("out"));
+    std::string statusAtClick;
+    int barAtClick = -1;
+    headless::QueueEventAtPump(c.pump, [&] {
+      statusAtClick = form_->StatusLabel->Text();
+      barAtClick = form_->ProgressBar->Position();
+      form_->AbortRequested = true;
+    });
 
-  RunExtraction(*form_);
+    RunExtraction(*form_);
 
-  EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/12MSGevt.txt"});
-  EXPECT_EQ(Recorded(), (Events{"beep 0", "close"}));
-  EXPECT_EQ(form_->ExtractedFolder, Folder("out") + "\\");
-  EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
-  EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+    EXPECT_EQ(statusAtClick, c.status);
+    EXPECT_LT(barAtClick, 100);
+    EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/12MSGevt.txt"});
+    EXPECT_EQ(Content(Folder("out\\12MSGevt.txt")), message);
+    EXPECT_EQ(Recorded(), (Events{"beep 0", "close"}));
+    EXPECT_EQ(form_->ExtractedFolder, Folder("out") + "\\");
+    EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
+    EXPECT_EQ(form_->ArchiveStream->Position(), 0);
+  }
 }
 
 TEST_F(Run, AnOkClickTakenInsideARunStartsNoSecondRun) {
@@ -268,20 +307,32 @@ TEST_F(Run, SetupModeExtractsIntoTheSetupFolderAndRunsTheMarkedFile) {
 }
 
 // What the user reads while a stored and a compressed entry are extracted: the
-// name being decrypted still names the entry before it.
+// name being decrypted still names the entry before it. While the compressed
+// body, many pieces long, is decrypted and inflated, the bar only rises.
 TEST_F(Run, TheStatusTextFollowsTheWork) {
   dad::ArchiveLayout layout = Prepare(
-      Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", std::string(10000, 'b'))}),
+      Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", Noise(1 << 20))}),
       "geheim", Folder("out"));
+  std::vector<int> barDuringB;
+  form_->ProgressBar->AttachNative(std::make_unique<BarLog>(*form_->ProgressBar, [&](int position) {
+    if (form_->StatusLabel->Text() == "Dekomprimiere b.txt") barDuringB.push_back(position);
+  }));
 
   RunExtraction(*form_);
 
   EXPECT_EQ(statusTexts_, (Events{"Bitte etwas Geduld...", "Initialisierung...", "Entschl\xFCssle a.txt",
                                   "Entschl\xFCssle b.txt", "Dekomprimiere b.txt", kFilesDecrypted}));
-  // The bar ends on the overall count, a little below 100.
+  // From 0 up to 100, then the overall count, which ends a little below 100.
   const int64_t bodies = layout.entries[0].encryptedSize + layout.entries[1].encryptedSize;
-  EXPECT_EQ(form_->ProgressBar->Position(), OverallPercent(2 * bodies, layout.tableLength));
-  EXPECT_LT(form_->ProgressBar->Position(), 100);
+  const int overall = OverallPercent(2 * bodies, layout.tableLength);
+  ASSERT_GE(barDuringB.size(), 10u);
+  EXPECT_EQ(barDuringB.front(), 0);
+  EXPECT_EQ(barDuringB.back(), overall);
+  barDuringB.pop_back();
+  EXPECT_TRUE(std::is_sorted(barDuringB.begin(), barDuringB.end()));
+  EXPECT_EQ(barDuringB.back(), 100);
+  EXPECT_EQ(form_->ProgressBar->Position(), overall);
+  EXPECT_LT(overall, 100);
 }
 
 }  // namespace

@@ -18,11 +18,21 @@ struct Finding {
   std::string problem;  // empty: all well
 };
 
+// Keeps nothing of what is written: an entry is taken only to see whether it
+// can be.
+class DiscardStream : public TStream {
+ public:
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void*, int32_t count) override { return count; }
+  int64_t Seek(int64_t, SeekOrigin) override { return 0; }
+};
+
 // Why the extractor would not write the entry, or "".
-std::string EntryProblem(ArchiveFile& archive, const TEntryRecord& entry, TMemoryStream& content) {
+std::string EntryProblem(ArchiveFile& archive, const TEntryRecord& entry) {
   if (!SafeRelativePath(StoredNameRemainder(entry.Name))) {
     return "refused name: it would leave the destination folder or is no plain file name";
   }
+  DiscardStream content;
   if (!ReadEntryContent(archive.Form(), entry, archive.Key(), content)) {
     return "cannot be decrypted or inflated to its size";
   }
@@ -32,11 +42,9 @@ std::string EntryProblem(ArchiveFile& archive, const TEntryRecord& entry, TMemor
 std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar) {
   EntryProgress progress(archive.Form(), bar);
   std::vector<Finding> findings;
-  TMemoryStream content;
   for (const TEntryRecord& entry : archive.Entries()) {
     archive.Form().CurrentFileName = FileNamePart(entry.Name);
-    findings.push_back({entry.Name, EntryProblem(archive, entry, content)});
-    content.Clear();
+    findings.push_back({entry.Name, EntryProblem(archive, entry)});
   }
   const ArchiveFacts& facts = archive.Facts();
   if (facts.logo.damaged) findings.push_back({"(logo block)", "cannot be inflated"});
