@@ -34,6 +34,7 @@ TEST(StoredName, RefusesWhatWouldLeaveTheFolderOrNameADevice) {
       "", "Docs\\", "\\Docs\\a.txt", "/etc/passwd",
       "..\\evil.txt", "../evil.txt", "Docs\\..\\..\\evil.txt", "Docs/../../evil.txt", "Docs\\x\\..",
       ".. \\evil.txt", "...\\evil.txt", "Docs\\.\\a.txt", "Docs\\\\..\\evil.txt",
+      "a.txt.", "a.txt ", "Docs.\\a.txt", "Docs \\a.txt", "a.txt. .",
       "D:\\evil.txt", "D:evil.txt", "a.txt:stream",
       "CON", "con.txt", "Nul ", "aux.", "PRN.log.txt", "COM1", "com9.dat", "LPT1", "lpt9.log", "conin$",
       "Docs\\CON\\a.txt", "Docs\\nul .txt", "com\xB9",
