@@ -4,11 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
-#include "platform/Cp1252.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
+#include "platform/Cp1252.h"
 
 namespace dad {
 
@@ -75,6 +76,26 @@ std::optional<std::string> ObtainPassword(const Invocation& invocation, Console&
   return PreparePassword(*typed);
 }
 
+namespace {
+
+// A Ctrl-C at the prompt must not leave the terminal without echo: the
+// signals that end dad put the terminal back first, then end it as before.
+int promptTerminal = -1;
+termios promptSaved;
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreAndEnd(int signal) {
+  tcsetattr(promptTerminal, TCSAFLUSH, &promptSaved);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void CatchEndingSignals(bool on) {
+  for (int signal : kEndingSignals) std::signal(signal, on ? RestoreAndEnd : SIG_DFL);
+}
+
+}  // namespace
+
 std::optional<std::string> AskTerminal(const std::string& prompt) {
   int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (tty < 0) return std::nullopt;
@@ -86,6 +107,9 @@ std::optional<std::string> AskTerminal(const std::string& prompt) {
   termios silent = saved;
   silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   silent.c_lflag |= ECHONL;
+  promptTerminal = tty;
+  promptSaved = saved;
+  CatchEndingSignals(true);
   tcsetattr(tty, TCSAFLUSH, &silent);
   ssize_t ignored = write(tty, prompt.data(), prompt.size());
   (void)ignored;
@@ -100,6 +124,7 @@ std::optional<std::string> AskTerminal(const std::string& prompt) {
     line += c;
   }
   tcsetattr(tty, TCSAFLUSH, &saved);
+  CatchEndingSignals(false);
   close(tty);
   if (!ended && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
