@@ -31,7 +31,8 @@ void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* 
                       int64_t blocks);
 
 // Table: the portable lookup-table code, on every CPU. Hardware: the CPU's AES
-// instructions (AES-NI), used by default where CPUID reports them.
+// instructions (AES-NI, and VAES where present), used by default where CPUID
+// reports them.
 enum class AesPath { Table, Hardware };
 bool HardwareAesAvailable();
 // Table forces the table path (tests, benchmarks); Hardware returns to the

@@ -124,8 +124,9 @@ TEST_P(AesKnownAnswers, IvChangesOnlyTheFirstBlock) {
 }
 
 // 1 to 17 blocks (below, at and past the 4, 8 or 16 blocks that the hardware
-// path decrypts side by side), decrypted whole on the table path and then on the path under test in two calls split
-// at every block: the chain carries over as if one call had run.
+// path decrypts side by side), decrypted whole on the table path and then on
+// the path under test in two calls split at every block: the chain carries over
+// as if one call had run.
 TEST_P(AesKnownAnswers, ChainsAcrossCallsForOddBlockCounts) {
   std::mt19937 random(17);
   TAesKey key;
