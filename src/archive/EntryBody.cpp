@@ -121,7 +121,8 @@ bool CopyInflated(TMainForm& form, const TEntryHeader& header, TStream& plain, T
 }  // namespace
 
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
-  if (header.EncryptedSize == 0) return true;
+  // No body: an empty file, unless the header promises content.
+  if (header.EncryptedSize == 0) return header.PlainSize == 0;
   if (header.EncryptedSize % kBlockSize != 0 || header.PlainSize < 0) return false;
   if (IsCompressed(header) && header.PlainSize == 0) return false;
   try {

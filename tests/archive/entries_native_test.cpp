@@ -247,6 +247,7 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
        8 * 65536},
       {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false)},
       {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true)},
+      {"no body but a PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", ""), 5, true)},
       {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false)},
       {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true)},
       {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello")},
