@@ -43,13 +43,17 @@ configure() {  # FOLDER CMAKE-ARGS...
   [ -e "$folder/build.ninja" ] || quietly "$folder-configure.log" cmake -S "$work/source" -B "$folder" -G Ninja "$@"
 }
 
-# Release builds without sanitizers: dad natively, the 64-bit stub and the
-# driver that works its window, the 32-bit stub as shipped (MinSizeRel).
+# Release builds without sanitizers: dad and the decrypt bench natively, the
+# 64-bit stub and the driver that works its window, the 32-bit stub as
+# shipped (MinSizeRel).
 build_programs() {
   local toolchains=$work/source/cmake
   echo "== building $measured"
   configure "$work/native" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_SANITIZE=OFF -DOMBRIX_TESTS=OFF
   quietly "$work/native.log" cmake --build "$work/native" -j2 --target dad
+  if cmake --build "$work/native" --target help | grep -q '^decrypt_bench:'; then
+    quietly "$work/native.log" cmake --build "$work/native" -j2 --target decrypt_bench
+  fi
   configure "$work/win64" -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
   quietly "$work/win64.log" cmake --build "$work/win64" -j2 --target ombrix wine_driver
   configure "$work/win32" -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
