@@ -37,13 +37,16 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
   z.next_out = static_cast<Bytef*>(buffer);
   z.avail_out = static_cast<uInt>(count);
   while (z.avail_out > 0 && !s.finished) {
+    bool usedUp = false;
     if (z.avail_in == 0) {
       int32_t taken = s.source.Read(s.piece.data(), kInputPieceSize);
-      if (taken <= 0) break;  // source used up: deliver what there is
-      z.next_in = s.piece.data();
-      z.avail_in = static_cast<uInt>(taken);
-      // Reported before the piece is inflated, so the first report shows 0.
-      if (OnProgress) OnProgress(*this);
+      usedUp = taken <= 0;
+      if (!usedUp) {
+        z.next_in = s.piece.data();
+        z.avail_in = static_cast<uInt>(taken);
+        // Reported before the piece is inflated, so the first report shows 0.
+        if (OnProgress) OnProgress(*this);
+      }
     }
     uInt room = z.avail_out;
     int result = inflate(&z, Z_NO_FLUSH);
@@ -53,6 +56,10 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       throw EDecompressionError(kInvalidData);
     }
+    // A used-up source ends the read only once zlib has nothing left to give:
+    // it may hold output for input it took earlier, which a small read left
+    // behind. Otherwise how much arrives would depend on the reads' sizes.
+    if (usedUp && z.avail_out == room) break;
   }
   return count - static_cast<int32_t>(z.avail_out);
 }

@@ -66,6 +66,20 @@ TEST_P(PieceSize, EveryReadSizeGivesTheSameBytes) {
   EXPECT_EQ(stream.Position(), static_cast<int64_t>(Plain().size()));
 }
 
+// A stream cut short (found by fuzzing): zlib had taken all the input while
+// small reads left output behind, and the end of the source cut it off.
+TEST_P(PieceSize, ACutStreamGivesWhatOneReadGives) {
+  const Bytes cut = {0x78, 0xDA, 0xAB, 0xA8, 0x18, 0x05, 0x18, 0xD4, 0x00, 0xAB, 0x2A};
+  TMemoryStream whole, pieced;
+  Fill(whole, cut);
+  Fill(pieced, cut);
+  TDecompressionStream oneRead(whole), reads(pieced);
+  const Bytes expected = ReadAll(oneRead, 1 << 20);
+  EXPECT_EQ(expected.size(), 404u);
+  EXPECT_EQ(ReadAll(reads, GetParam()), expected);
+  EXPECT_FALSE(reads.Finished());
+}
+
 INSTANTIATE_TEST_SUITE_P(DecompressionStream, PieceSize,
                          testing::Values(1, 15, 16, 17, 65535, 65536, 65537, 1 << 20));
 
