@@ -1,0 +1,116 @@
+// Stored words that claim billions of entries or gigabytes of names, texts or
+// blocks are refused before anything is allocated for them. The sanitizer's
+// allocation hook sees every allocation of the program's run (startup, then
+// OK) and of `dad test`; none may come near the size a word claims.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "archive/Run.h"
+#include "dad/DadTestSupport.h"
+#include "dad/writer/ArchiveWriter.h"
+#include "platform/Files.h"
+#include "platform/headless/Headless.h"
+#include "support/ArchiveFixture_native.h"
+#include "support/TempFolder.h"
+#include "ui/MainWindow.h"
+#include "ui/Startup.h"
+
+// Present only in sanitized builds; the test skips without it.
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+
+namespace {
+
+namespace headless = platform::headless;
+
+constexpr int32_t kHuge = 0x7FFFFFF0;
+// Far above what the small archive needs, far below what any word claims.
+constexpr size_t kAllocationBound = 16 << 20;
+
+std::atomic<size_t> largestAllocation{0};
+
+void NoteAllocation(const volatile void*, size_t size) {
+  size_t seen = largestAllocation.load();
+  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+  }
+}
+
+void NoteFree(const volatile void*) {}
+
+bool WatchAllocations() {
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+  return installed;
+}
+
+// Startup with the archive as the program file, then OK with the password.
+void RunProgram(const std::string& archive, const std::string& destination) {
+  headless::Reset();
+  TMainForm& form = BuildMainWindow();
+  platform::OverrideProgramFilePath(headless::WindowsPath(archive));
+  StartupSequence(form);
+  if (headless::Recorded().closeRequests == 0) {
+    form.PasswordEdit->SetText("geheim");
+    form.DestinationEdit->SetText(headless::WindowsPath(destination));
+    RunExtraction(form);
+  }
+  ReleaseMainWindow();
+  headless::Reset();
+}
+
+dad::WriterEntry SmallEntry() {
+  dad::WriterEntry entry;
+  entry.name = "C:\\Docs\\a.txt";
+  entry.content = dad::Bytes(100, 'a');
+  entry.zlibLevel = 9;
+  return entry;
+}
+
+TEST(ResourceBounds, HugeWordsAreRefusedBeforeAllocation) {
+  if (!WatchAllocations()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+  struct Case {
+    const char* word;
+    void (*apply)(dad::ArchiveSpec&);
+  };
+  const Case cases[] = {
+      {"EntryCount", [](dad::ArchiveSpec& s) { s.overrides.entryCount = kHuge; }},
+      {"TableLength", [](dad::ArchiveSpec& s) { s.overrides.tableLength = kHuge; }},
+      {"NameLength", [](dad::ArchiveSpec& s) { s.entries[0].overrides.nameLength = kHuge; }},
+      {"EncryptedSize", [](dad::ArchiveSpec& s) { s.entries[0].overrides.encryptedSize = kHuge; }},
+      {"PlainSize", [](dad::ArchiveSpec& s) { s.entries[0].overrides.plainSize = kHuge; }},
+      {"notice length", [](dad::ArchiveSpec& s) { s.overrides.noticeLength = kHuge; }},
+      {"caption length", [](dad::ArchiveSpec& s) { s.overrides.captionLength = kHuge; }},
+      {"URL length", [](dad::ArchiveSpec& s) { s.overrides.urlLength = kHuge; }},
+      {"logo PlainSize", [](dad::ArchiveSpec& s) { s.overrides.logoHeader[1] = kHuge; }},
+      {"logo CompressedSize", [](dad::ArchiveSpec& s) { s.overrides.logoHeader[2] = kHuge; }},
+      {"info PlainSize", [](dad::ArchiveSpec& s) { s.overrides.infoHeader[1] = kHuge; }},
+      {"info CompressedSize", [](dad::ArchiveSpec& s) { s.overrides.infoHeader[2] = kHuge; }},
+  };
+  TempFolder folder;
+  const std::string archive = folder.File("archive.exe");
+  for (const Case& c : cases) {
+    dad::ArchiveSpec spec = FullArchiveSpec();
+    spec.entries = {SmallEntry()};
+    c.apply(spec);
+    dad::WriteArchive(spec, archive);
+    largestAllocation = 0;
+    RunProgram(archive, folder.File("ziel"));
+    const dadtest::DadResult tested = dadtest::RunDad({"test", "-q", "-p", "geheim", archive});
+    EXPECT_LT(largestAllocation.load(), kAllocationBound) << c.word;
+    EXPECT_NE(tested.status, 0) << c.word;
+  }
+}
+
+// The hook sees what the program allocates: without this the test above
+// would pass with hooks that see nothing.
+TEST(ResourceBounds, TheHookSeesALargeAllocation) {
+  if (!WatchAllocations()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+  largestAllocation = 0;
+  TMemoryStream stream;
+  stream.SetSize(kAllocationBound);
+  EXPECT_GE(largestAllocation.load(), kAllocationBound);
+}
+
+}  // namespace
