@@ -1,6 +1,7 @@
 #include "archive/Entries.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "archive/EntryTable.h"
@@ -16,8 +17,11 @@ namespace {
 const char kMessageFileName[] = "12MSGevt.txt";
 const char kDamagedTable[] = "Damaged entry table";
 // Written beside the target and moved over it once complete, so that a failed
-// write leaves neither a truncated file nor a destroyed older one.
+// write leaves neither a truncated file nor a destroyed older one. The part
+// file is named after the target, or short when that is shorter, so that a
+// target whose name or path is near the limit still has room for it.
 const char kPartSuffix[] = ".ombrix-part";
+const char kShortPartName[] = "~.ombrix-part";
 
 const TAesBlock kZeroIv{};
 
@@ -27,7 +31,7 @@ const TAesBlock kZeroIv{};
 // anything is allocated for them.
 void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
   const int64_t left = table.End - position;
-  if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left) DamagedTable();
+  if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left || nameLength > kMaxNameLength) DamagedTable();
   if (encryptedSize < 0 || encryptedSize > left - nameLength) DamagedTable();
 }
 
@@ -38,10 +42,16 @@ std::string BaseFolder(const TMainForm& form) {
   return base;
 }
 
+std::string PartFilePath(const std::string& target) {
+  const std::string named = target + kPartSuffix;
+  const std::string shortName = target.substr(0, target.find_last_of("\\/") + 1) + kShortPartName;
+  return shortName.size() < named.size() ? shortName : named;
+}
+
 // Streams the body into a file beside the target and moves it over the target
 // once complete (see kPartSuffix).
 bool WriteEntryFile(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, const std::string& path) {
-  const std::string part = path + kPartSuffix;
+  const std::string part = PartFilePath(path);
   bool complete;
   {
     TFileStream file(part, TFileStream::Mode::Create);
@@ -117,7 +127,10 @@ std::string StoredNameRemainder(const std::string& name) {
 
 bool SafeRelativePath(const std::string& relative) {
   if (relative.empty() || IsSeparator(relative.front()) || IsSeparator(relative.back())) return false;
-  if (relative.find(':') != std::string::npos) return false;
+  // Characters no Windows file name may hold; control characters with them.
+  for (unsigned char c : relative) {
+    if (c < 0x20 || std::strchr(":*?\"<>|", c)) return false;
+  }
   size_t start = 0;
   while (start <= relative.size()) {
     size_t end = start;

@@ -72,7 +72,8 @@ bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock&
 // least four characters, its file name part when the folder part is shorter.
 std::string StoredNameRemainder(const std::string& name);
 // True when `relative`, appended to a folder, names a file inside that folder:
-// not empty, not rooted, no colon (drive, stream), no step that is empty or
+// not empty, not rooted, no colon (drive, stream) nor another character a
+// Windows file name cannot hold (*?"<>| and controls), no step that is empty or
 // ends in a dot or a blank (Windows drops them: ".. " is "..", "a.txt." is
 // "a.txt"), no device name (CON, NUL, COM1, "con.txt", "nul "), and a file
 // name at the end. Either slash separates.

@@ -290,16 +290,25 @@ TEST_F(Entries, AFailedWriteKeepsTheOlderFileAndIsReported) {
   TMemoryStream old;
   old.Write("old", 3);
   ASSERT_TRUE(old.SaveToFile(Folder("out\\Docs\\12MSGevt.txt")));
-  ASSERT_EQ(symlink("/dev/full", temp_->File("out/Docs/12MSGevt.txt.ombrix-part").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", temp_->File("out/Docs/~.ombrix-part").c_str()), 0);
 
-  Extract(Spec({StoredEntry("C:\\Docs\\a.txt", "alpha"), message}));
+  // The message comes first: the part file is then free again for a.txt.
+  Extract(Spec({message, StoredEntry("C:\\Docs\\a.txt", "alpha")}));
 
   EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{"C:\\Docs\\12MSGevt.txt"});
   EXPECT_EQ(Out("Docs\\12MSGevt.txt"), "old");
   EXPECT_EQ(FilesWritten(), (Files{"out/Docs/a.txt", "out/Docs/12MSGevt.txt"}));
-  EXPECT_FALSE(std::filesystem::is_symlink(temp_->File("out/Docs/12MSGevt.txt.ombrix-part")));
+  EXPECT_FALSE(std::filesystem::is_symlink(temp_->File("out/Docs/~.ombrix-part")));
   EXPECT_EQ(form_.MessageFilePath, "");
   EXPECT_EQ(form_.RunAfterPath, "");
+}
+
+// The file written before the move must fit where the target fits.
+TEST_F(Entries, ANameNearTheLengthLimitIsWritten) {
+  const std::string name = std::string(250, 'n') + ".txt";
+  Extract(Spec({StoredEntry("C:\\" + name, "long")}));
+  EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{});
+  EXPECT_EQ(Out(name), "long");
 }
 
 TEST_F(Entries, AFolderThatCannotBeMadeFailsEveryEntry) {

@@ -38,6 +38,7 @@ TEST(StoredName, RefusesWhatWouldLeaveTheFolderOrNameADevice) {
       "D:\\evil.txt", "D:evil.txt", "a.txt:stream",
       "CON", "con.txt", "Nul ", "aux.", "PRN.log.txt", "COM1", "com9.dat", "LPT1", "lpt9.log", "conin$",
       "Docs\\CON\\a.txt", "Docs\\nul .txt", "com\xB9",
+      "a?.txt", "a*.txt", "a<b.txt", "a>b.txt", "a|b.txt", "\"a\".txt", "a\tb.txt", "Docs\x01\\a.txt",
   };
   for (const char* name : refused) EXPECT_FALSE(SafeRelativePath(name)) << name;
 
