@@ -55,7 +55,7 @@ bool WriteEntryFile(TMainForm& form, const TEntryHeader& header, const TKeyBlock
   bool complete;
   {
     TFileStream file(part, TFileStream::Mode::Create);
-    complete = file.IsOpen() && CopyEntryBody(form, header, key, file) && file.Flush();
+    complete = file.IsOpen() && CopyEntryBody(form, header, key, file) && file.Close();
   }
   if (complete && platform::MoveFileReplacing(part, path)) return true;
   platform::DeleteFile(part);

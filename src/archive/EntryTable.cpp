@@ -50,7 +50,10 @@ std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePla
     record.Header = ReadEntryHeader(archive);
     record.NameLength = ReadInt32(archive);
     const int64_t left = table.End - (position + 20);
-    if (record.NameLength <= 0 || record.NameLength % 16 != 0 || record.NameLength > left) DamagedTable();
+    if (record.NameLength <= 0 || record.NameLength % 16 != 0 || record.NameLength > left ||
+        record.NameLength > kMaxNameLength) {
+      DamagedTable();
+    }
     if (record.Header.EncryptedSize < 0 || record.Header.EncryptedSize > left - record.NameLength) DamagedTable();
     TMemoryStream nameCipher;
     if (nameCipher.CopyFrom(archive, record.NameLength) != record.NameLength) DamagedTable();

@@ -13,6 +13,11 @@
 #include "base/Stream.h"
 #include "crypto/PasswordPreparation.h"
 
+// A stored name is decrypted whole in memory, so a longer NameLength is taken
+// for damage and refused before anything is read for it. A Windows path has at
+// most 32767 characters.
+constexpr int32_t kMaxNameLength = 65536;
+
 struct TEntryTablePlace {
   int32_t Length = 0;      // TableLength, its count word included
   int32_t EntryCount = 0;

@@ -103,6 +103,26 @@ TEST(ResourceBounds, HugeWordsAreRefusedBeforeAllocation) {
   }
 }
 
+// A NameLength that fits inside a large table but claims far more than any
+// name: the name would be copied and decrypted whole. The second entry's body
+// makes the table large enough to hold the claim.
+TEST(ResourceBounds, ANameClaimingMostOfTheTableIsRefused) {
+  if (!WatchAllocations()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+  TempFolder folder;
+  const std::string archive = folder.File("archive.exe");
+  dad::ArchiveSpec spec = FullArchiveSpec();
+  dad::WriterEntry large;
+  large.name = "C:\\gross.bin";
+  large.content = dad::Bytes(kAllocationBound + (4 << 20), 'x');
+  spec.entries = {SmallEntry(), large};
+  spec.entries[0].overrides.nameLength = static_cast<int32_t>(kAllocationBound + (1 << 20));
+  dad::WriteArchive(spec, archive);
+  largestAllocation = 0;
+  RunProgram(archive, folder.File("ziel"));
+  EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", "geheim", archive}).status, 3);
+  EXPECT_LT(largestAllocation.load(), kAllocationBound);
+}
+
 // The hook sees what the program allocates: without this the test above
 // would pass with hooks that see nothing.
 TEST(ResourceBounds, TheHookSeesALargeAllocation) {
