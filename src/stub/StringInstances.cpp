@@ -1,7 +1,6 @@
-// std::string's members, instantiated here and compiled one function to a
-// section like the rest of the stub, so the linker keeps only those the stub
-// calls. The standard library ships them prebuilt in one block that the linker
-// must take whole.
+// std::string's members, instantiated here and so compiled at -Os with the
+// stub. The standard library's prebuilt instances are optimised for speed and
+// come as one block that the linker takes whole: some 12 KB more in the stub.
 #include <string>
 
 template class std::__cxx11::basic_string<char>;
