@@ -75,7 +75,7 @@ bool TMemoryStream::SaveToFile(const std::string& path) const {
     if (file.Write(data_.data() + done, n) != n) return false;
     done += static_cast<size_t>(n);
   }
-  return file.Flush();
+  return file.Close();
 }
 
 bool TMemoryStream::LoadFromFile(const std::string& path) {
@@ -102,9 +102,7 @@ bool TMemoryStream::LoadFromFile(const std::string& path) {
 TFileStream::TFileStream(const std::string& path, Mode mode)
     : file_(mode == Mode::OpenRead ? platform::OpenFileForReading(path) : platform::CreateFileForWriting(path)) {}
 
-TFileStream::~TFileStream() {
-  if (IsOpen()) platform::CloseFile(file_);
-}
+TFileStream::~TFileStream() { Close(); }
 
 int32_t TFileStream::Read(void* buffer, int32_t count) {
   return count > 0 ? platform::ReadFile(file_, buffer, count) : 0;
@@ -123,6 +121,9 @@ int64_t TFileStream::Size() {
   return IsOpen() ? platform::FileSize(file_) : 0;
 }
 
-bool TFileStream::Flush() {
-  return IsOpen() && platform::FlushFile(file_);
+bool TFileStream::Close() {
+  if (!IsOpen()) return false;
+  const bool closed = platform::CloseFile(file_);
+  file_ = platform::kNoFile;
+  return closed;
 }

@@ -74,8 +74,9 @@ class TFileStream : public TStream {
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int64_t Size() override;
-  // Flushes to disk; false when the system reports a failure.
-  bool Flush();
+  // Closes the file (reads and writes then do nothing); false when it was not
+  // open or the system reports a failure of the file.
+  bool Close();
 
  private:
   platform::FileHandle file_;

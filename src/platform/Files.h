@@ -28,10 +28,11 @@ int32_t WriteFile(FileHandle file, const void* buffer, int32_t count);
 int64_t SeekFile(FileHandle file, int64_t offset, SeekOrigin origin);
 // Returns -1 for kNoFile or on an error.
 int64_t FileSize(FileHandle file);
-// Forces written data to the disk; false when the system reports a failure
-// (a full disk can surface only here).
-bool FlushFile(FileHandle file);
-void CloseFile(FileHandle file);
+// False when the system reports a failure of the file (some file systems
+// report a failed write only when the file is closed). Written data is left
+// to the system's cache: waiting for the disk after each file would make a
+// tree of small files many times slower to write.
+bool CloseFile(FileHandle file);
 
 // GetModuleFileNameA, unless a test or a tool has set another program file.
 std::string ProgramFilePath();

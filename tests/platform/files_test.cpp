@@ -50,8 +50,7 @@ class FilesTest : public ::testing::Test {
     FileHandle file = CreateFileForWriting(Path(name));
     ASSERT_NE(file, kNoFile);
     EXPECT_EQ(WriteFile(file, text.data(), static_cast<int32_t>(text.size())), static_cast<int32_t>(text.size()));
-    EXPECT_TRUE(FlushFile(file));
-    CloseFile(file);
+    EXPECT_TRUE(CloseFile(file));
   }
 
   std::string ReadText(const std::string& name) {
@@ -102,7 +101,7 @@ TEST_F(FilesTest, WhatIsMissingOrNoFileAnswersEmpty) {
   EXPECT_EQ(WriteFile(kNoFile, buffer, 4), 0);
   EXPECT_EQ(FileSize(kNoFile), -1);
   EXPECT_EQ(SeekFile(kNoFile, 0, SeekOrigin::Begin), -1);
-  EXPECT_FALSE(FlushFile(kNoFile));
+  EXPECT_FALSE(CloseFile(kNoFile));
 }
 
 TEST_F(FilesTest, ExistenceTellsFilesFromFolders) {

@@ -81,12 +81,8 @@ int64_t FileSize(FileHandle file) {
   return info.st_size;
 }
 
-bool FlushFile(FileHandle file) {
-  return file != kNoFile && fsync(static_cast<int>(file)) == 0;
-}
-
-void CloseFile(FileHandle file) {
-  if (file != kNoFile) close(static_cast<int>(file));
+bool CloseFile(FileHandle file) {
+  return file != kNoFile && close(static_cast<int>(file)) == 0;
 }
 
 std::string ProgramFilePath() {

@@ -85,12 +85,8 @@ int64_t FileSize(FileHandle file) {
   return size.QuadPart;
 }
 
-bool FlushFile(FileHandle file) {
-  return file != kNoFile && FlushFileBuffers(ToHandle(file));
-}
-
-void CloseFile(FileHandle file) {
-  if (file != kNoFile) CloseHandle(ToHandle(file));
+bool CloseFile(FileHandle file) {
+  return file != kNoFile && CloseHandle(ToHandle(file));
 }
 
 std::string ProgramFilePath() {
