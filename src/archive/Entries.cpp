@@ -98,14 +98,20 @@ bool IsDeviceName(const std::string& step) {
   return portDigit && (platform::TextEqualIgnoreCase(prefix, "COM") || platform::TextEqualIgnoreCase(prefix, "LPT"));
 }
 
-// Windows drops the dots and blanks that end a step: ".. " is "..", "a.txt."
-// is "a.txt". Such a step would leave the folder or write another file than
-// the one stored; an empty step is refused with them.
-bool EndsInDotOrBlank(const std::string& step) {
-  return step.empty() || step.back() == '.' || step.back() == ' ';
-}
-
 }  // namespace
+
+std::string StoredStepProblem(const std::string& step) {
+  if (step.empty()) return "it has an empty name";
+  for (unsigned char c : step) {
+    if (c < 0x20) return "Windows does not allow control characters in file names";
+    if (std::strchr("<>:\"/\\|?*", c)) return std::string("Windows does not allow '") + char(c) + "' in file names";
+  }
+  // Windows drops the dots and blanks that end a step: ".. " is "..", "a.txt."
+  // is "a.txt", so such a step would leave the folder or write another file.
+  if (step.back() == '.' || step.back() == ' ') return "Windows drops a trailing dot or blank from file names";
+  if (IsDeviceName(step)) return "'" + step + "' names a device on Windows";
+  return "";
+}
 
 bool IsCompressed(const TEntryHeader& header) { return header.StoredSize != header.PlainSize; }
 
@@ -127,16 +133,12 @@ std::string StoredNameRemainder(const std::string& name) {
 
 bool SafeRelativePath(const std::string& relative) {
   if (relative.empty() || IsSeparator(relative.front()) || IsSeparator(relative.back())) return false;
-  // Characters no Windows file name may hold; control characters with them.
-  for (unsigned char c : relative) {
-    if (c < 0x20 || std::strchr(":*?\"<>|", c)) return false;
-  }
   size_t start = 0;
   while (start <= relative.size()) {
     size_t end = start;
     while (end < relative.size() && !IsSeparator(relative[end])) ++end;
     const std::string step = relative.substr(start, end - start);
-    if (EndsInDotOrBlank(step) || IsDeviceName(step)) return false;
+    if (!StoredStepProblem(step).empty()) return false;
     start = end + 1;
   }
   return true;

@@ -71,12 +71,15 @@ bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock&
 // its first three characters (the place of "C:\") when its folder part has at
 // least four characters, its file name part when the folder part is shorter.
 std::string StoredNameRemainder(const std::string& name);
+// Why one step of a stored path (a folder or file name) cannot be written as
+// stored, or "" when it can: empty, a character a Windows file name cannot hold
+// (<>:"/\|?* and controls; a colon would name a drive or a stream), a trailing
+// dot or blank (Windows drops them: ".. " is "..", "a.txt." is "a.txt"), or a
+// device name (CON, NUL, COM1, "con.txt", "nul ").
+std::string StoredStepProblem(const std::string& step);
 // True when `relative`, appended to a folder, names a file inside that folder:
-// not empty, not rooted, no colon (drive, stream) nor another character a
-// Windows file name cannot hold (*?"<>| and controls), no step that is empty or
-// ends in a dot or a blank (Windows drops them: ".. " is "..", "a.txt." is
-// "a.txt"), no device name (CON, NUL, COM1, "con.txt", "nul "), and a file
-// name at the end. Either slash separates.
+// not rooted, a file name at the end, and no step with a problem above. Either
+// slash separates.
 bool SafeRelativePath(const std::string& relative);
 // The output path of an entry; creates its folders. Empty when the name is
 // refused (nothing is created then).

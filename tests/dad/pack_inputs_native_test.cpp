@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "archive/Entries.h"
 #include "dad/PackInputs.h"
 #include "support/TempFolder.h"
 #include "DadTestSupport.h"
@@ -125,12 +126,12 @@ TEST(PackNames, NamesWindowsWouldTakeForOneFileClash) {
   EXPECT_EQ(clash({"a.txt", "a\\b.txt", "ab.txt", "\xC4.txt", "\xD6.txt"}), "");
 }
 
-TEST(PackNames, WindowsNameProblems) {
+TEST(PackNames, StoredStepProblems) {
   for (const char* fine : {"a.txt", "x", ".profile", "COM0", "a b", "console.txt"}) {
-    EXPECT_EQ(WindowsNameProblem(fine), "") << fine;
+    EXPECT_EQ(StoredStepProblem(fine), "") << fine;
   }
   for (const char* bad : {"", "con", "a|b", "a\"b", "a<b", "tab\there", "nul.txt", "LPT1", "com9.log", "end "}) {
-    EXPECT_NE(WindowsNameProblem(bad), "") << bad;
+    EXPECT_NE(StoredStepProblem(bad), "") << bad;
   }
 }
 

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/Cp1252.h"
+#include "archive/Entries.h"
 #include "dad/TextParsing.h"
+#include "platform/Cp1252.h"
 #include "platform/Text.h"
 
 namespace dad {
@@ -117,7 +118,7 @@ class Walker {
       size_t end = std::min(relative.find('/', start), relative.size());
       std::optional<std::string> component = Utf8ToCp1252(relative.substr(start, end - start));
       if (!component) return Fail(hostPath + ": the name holds a character that the archive's code page (CP1252) cannot store");
-      std::string problem = WindowsNameProblem(*component);
+      std::string problem = StoredStepProblem(*component);
       if (!problem.empty()) return Fail(hostPath + ": cannot be stored, " + problem);
       stored += (stored.empty() ? "" : "\\") + *component;
       start = end + 1;
@@ -135,32 +136,7 @@ class Walker {
   std::vector<FileId> open_;  // the folders being walked, to catch link loops
 };
 
-bool IsDeviceName(const std::string& component) {
-  std::string base = component.substr(0, component.find('.'));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (EqualIgnoringAsciiCase(base, device)) return true;
-  }
-  if (base.size() == 4 && base[3] >= '1' && base[3] <= '9') {
-    return EqualIgnoringAsciiCase(base.substr(0, 3), "COM") || EqualIgnoringAsciiCase(base.substr(0, 3), "LPT");
-  }
-  return false;
-}
-
 }  // namespace
-
-std::string WindowsNameProblem(const std::string& component) {
-  if (component.empty()) return "it has an empty name";
-  for (char c : component) {
-    if (static_cast<unsigned char>(c) < 32) return "Windows does not allow control characters in file names";
-    if (std::string("<>:\"/\\|?*").find(c) != std::string::npos) {
-      return std::string("Windows does not allow '") + c + "' in file names";
-    }
-  }
-  if (component.back() == '.' || component.back() == ' ') return "Windows drops a trailing dot or blank from file names";
-  if (IsDeviceName(component)) return "'" + component + "' names a device on Windows";
-  return "";
-}
 
 std::string StoredName(const std::string& relativeName) { return "C:\\" + relativeName; }
 

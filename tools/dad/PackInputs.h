@@ -34,10 +34,6 @@ std::string StoredName(const std::string& relativeName);
 // Stored names longer than this lose folders in the extractor.
 constexpr size_t kMaxStoredNameLength = 255;
 
-// A name that cannot be a Windows file name: an empty component, a character
-// Windows forbids (< > : " / \ | ? * and controls), a trailing dot or blank, a
-// device name (CON, NUL, COM1, ...). Returns the reason, or "" when it is fine.
-std::string WindowsNameProblem(const std::string& component);
 
 // The first pair of names that Windows would take for the same file (case is
 // ignored there), as "a and b"; "" when there is none.
