@@ -16,17 +16,6 @@ constexpr int32_t kBlockSize = 16;
 // Ciphertext decrypted at a time: one input piece of the inflating stream.
 constexpr int32_t kPieceSize = TDecompressionStream::kInputPieceSize;
 
-// Reads until `count` bytes have arrived or the source delivers nothing more.
-int32_t ReadUpTo(TStream& source, uint8_t* buffer, int32_t count) {
-  int32_t done = 0;
-  while (done < count) {
-    const int32_t moved = source.Read(buffer + done, count - done);
-    if (moved <= 0) break;
-    done += moved;
-  }
-  return done;
-}
-
 // Copies exactly `count` bytes; false when the source delivers fewer or the
 // destination takes fewer.
 bool CopyExactly(TStream& source, TStream& dest, int64_t count) {
@@ -81,7 +70,7 @@ class TBodyPlainStream : public TStream {
  private:
   bool Refill() {
     const int32_t wanted = std::min(size_ - decrypted_, kPieceSize);
-    if (wanted == 0 || ReadUpTo(archive_, piece_.data(), wanted) != wanted) return false;
+    if (wanted == 0 || archive_.ReadUpTo(piece_.data(), wanted) != wanted) return false;
     DecryptCbcBlocks(schedule_, chain_.data(), piece_.data(), wanted / kBlockSize);
     decrypted_ += wanted;
     filled_ = wanted;

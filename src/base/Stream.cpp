@@ -66,6 +66,17 @@ void TMemoryStream::SetSize(int64_t size) {
   position_ = std::min(position_, Size());
 }
 
+int32_t TStream::ReadUpTo(void* buffer, int32_t count) {
+  uint8_t* bytes = static_cast<uint8_t*>(buffer);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t moved = Read(bytes + done, count - done);
+    if (moved <= 0) break;
+    done += moved;
+  }
+  return done;
+}
+
 bool TMemoryStream::SaveToFile(const std::string& path) const {
   TFileStream file(path, TFileStream::Mode::Create);
   if (!file.IsOpen()) return false;

@@ -32,6 +32,9 @@ class TStream {
   // count 0 copies the whole source from position 0. Returns the bytes written,
   // fewer than asked when the source ran out.
   int64_t CopyFrom(TStream& source, int64_t count);
+  // Reads until `count` bytes have arrived or the stream delivers nothing
+  // more; returns the bytes read.
+  int32_t ReadUpTo(void* buffer, int32_t count);
 };
 
 class TMemoryStream : public TStream {

@@ -24,17 +24,6 @@ int64_t SizeToDecrypt(TStream& source, int64_t count) {
   return std::max<int64_t>(std::min(count, left), 0);
 }
 
-// Reads until `count` bytes have arrived or the source delivers nothing more.
-int32_t ReadUpTo(TStream& source, uint8_t* buffer, int32_t count) {
-  int32_t done = 0;
-  while (done < count) {
-    const int32_t moved = source.Read(buffer + done, count - done);
-    if (moved <= 0) break;
-    done += moved;
-  }
-  return done;
-}
-
 int32_t WriteUpTo(TStream& dest, const uint8_t* buffer, int32_t count) {
   int32_t done = 0;
   while (done < count) {
@@ -99,7 +88,7 @@ void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAe
   std::vector<uint8_t> batch(static_cast<size_t>(std::min<int64_t>(size, kBatchSize)));
   for (int64_t remaining = size; remaining > 0;) {
     const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(remaining, kBatchSize));
-    const int32_t arrived = ReadUpTo(source, batch.data(), wanted);
+    const int32_t arrived = source.ReadUpTo(batch.data(), wanted);
     const int32_t whole = arrived - arrived % kBlockSize;
     DecryptCbcBlocks(schedule, chain.data(), batch.data(), whole / kBlockSize);
     const int32_t written = WriteUpTo(dest, batch.data(), whole);
