@@ -150,7 +150,8 @@ std::string EntryOutputPath(const std::string& base, const std::string& name) {
   if (base.empty() || !SafeRelativePath(relative)) return "";
   std::string path = base;
   if (path.back() != '\\') path += '\\';
-  path += relative;
+  // Either slash separates; folders are made up to the last one.
+  for (char c : relative) path += c == '/' ? '\\' : c;
   CreateFolderTree(FolderPart(path.substr(0, 255)));
   return path;
 }

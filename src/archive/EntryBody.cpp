@@ -96,15 +96,18 @@ class TBodyPlainStream : public TStream {
 };
 
 // PlainSize bytes inflated from the plaintext. Taking them may stop short of
-// the zlib check value: reading on reaches it, so that damaged data is not
-// taken for a good file. Data that goes on beyond PlainSize is cut there.
+// the zlib check value: the rest of the stream is read on to it, so that
+// damaged data is not taken for a good file. Data that goes on beyond
+// PlainSize is cut there, but it too must pass the check.
 bool CopyInflated(TMainForm& form, const TEntryHeader& header, TStream& plain, TStream& dest) {
   TDecompressionStream inflater(plain);
   form.EntryPlainSize = header.PlainSize;
   if (form.DecompressProgress) form.DecompressProgress(inflater);
   if (!CopyExactly(inflater, dest, header.PlainSize)) return false;
-  uint8_t beyond;
-  return inflater.Read(&beyond, 1) == 1 || inflater.Finished();
+  std::vector<uint8_t> beyond(kPieceSize);
+  while (inflater.Read(beyond.data(), kPieceSize) > 0) {
+  }
+  return inflater.Finished();
 }
 
 }  // namespace

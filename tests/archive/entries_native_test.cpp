@@ -222,11 +222,13 @@ size_t NoiseSizeWithCheckValueAtAPieceBoundary(const std::string& scratch) {
   return size;
 }
 
+constexpr int64_t kNoDamage = -1, kLastBlock = -2;
+
 TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
   struct Case {
     const char* what;
     dad::WriterEntry bad;
-    int64_t damageAt = -1;  // a body offset whose 16 ciphertext bytes are overwritten
+    int64_t damageAt = kNoDamage;  // a body offset whose 16 ciphertext bytes are overwritten
   };
   auto withPlainSize = [](dad::WriterEntry entry, int32_t plainSize, bool alsoStored) {
     entry.overrides.plainSize = plainSize;
@@ -250,6 +252,9 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
       {"no body but a PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", ""), 5, true)},
       {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false)},
       {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true)},
+      // The data beyond PlainSize is cut, but it must still pass the check.
+      {"damage beyond PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", Letters(100000)), 1000, false),
+       kLastBlock},
       {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello")},
   };
   for (const Case& c : cases) {
@@ -258,8 +263,9 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
     FreshFolder();
     dad::ArchiveSpec spec = Spec({StoredEntry("C:\\before.txt", "1"), c.bad, StoredEntry("C:\\after.txt", "3")});
     layout_ = Open(form_, spec);
-    if (c.damageAt >= 0) {
-      dad::PatchFile(temp_->File("archive.exe"), layout_.entries[1].bodyOffset + c.damageAt, dad::Bytes(16, 0x5A));
+    if (c.damageAt != kNoDamage) {
+      const int64_t at = c.damageAt == kLastBlock ? layout_.entries[1].encryptedSize - 16 : c.damageAt;
+      dad::PatchFile(temp_->File("archive.exe"), layout_.entries[1].bodyOffset + at, dad::Bytes(16, 0x5A));
     }
     form_.Password = spec.password;
     form_.Destination = Folder("out");
@@ -271,6 +277,21 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
     EXPECT_EQ(FilesWritten(), (Files{"out/after.txt", "out/before.txt"}));
     EXPECT_EQ(form_.ExtractedFolder, Folder("out") + "\\");
   }
+}
+
+// A compressed stream that goes on beyond PlainSize gives PlainSize bytes.
+TEST_F(Entries, DataBeyondPlainSizeIsCut) {
+  dad::WriterEntry entry = CompressedEntry("C:\\a.txt", std::string(3000, 'z'));
+  entry.overrides.plainSize = 1000;
+  Extract(Spec({entry}));
+  EXPECT_EQ(Out("a.txt"), std::string(1000, 'z'));
+}
+
+// Either slash separates the steps of a stored name, for the folders too.
+TEST_F(Entries, ForwardSlashesMakeFoldersToo) {
+  Extract(Spec({StoredEntry("C:\\Docs/Sub/a.txt", "slash")}));
+  EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{});
+  EXPECT_EQ(Out("Docs\\Sub\\a.txt"), "slash");
 }
 
 TEST_F(Entries, AStoredEntryWithPlainSizeZeroReceivesTheWholePlaintext) {
