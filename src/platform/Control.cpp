@@ -50,7 +50,11 @@ void Control::SetAutoSize(bool on) {
   Changed(Change::Bounds);
 }
 
+// Setting what is already shown changes nothing on the screen; skipping it
+// spares a repaint per progress report. An edit box's text is the user's, so
+// it is always set.
 void Control::SetText(const std::string& text) {
+  if (text == text_ && kind_ != ControlKind::Edit) return;
   text_ = text;
   Changed(Change::Text);
 }
@@ -164,6 +168,7 @@ void Control::SetFlat(bool on, int shiftX, int shiftY) {
 }
 
 void Control::SetPosition(int position) {
+  if (position == position_) return;
   position_ = position;
   Changed(Change::Progress);
 }
