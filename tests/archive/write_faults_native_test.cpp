@@ -3,11 +3,11 @@
 // Each time the entry counts as failed and is named in the box, an older file
 // at the target stays as it was, and no partial file is left behind.
 #include <filesystem>
-#include <functional>
 
 #include "archive/ExtractionFixture_native.h"
 #include "archive/Run.h"
 #include "support/SmallFileSystem_native.h"
+#include "support/WriteFaults_native.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -17,10 +17,6 @@ namespace headless = platform::headless;
 using Events = std::vector<std::string>;
 
 const char kNotAllWritten[] = "box DAD Fehler: Nicht alle Dateien konnten entpackt werden!";
-
-void WriteHostFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 class WriteFault : public ExtractionTest {
  protected:
@@ -41,44 +37,11 @@ class WriteFault : public ExtractionTest {
     RunExtraction(*form_);
   }
 
-  // Files named like the temporary file of a write, anywhere in the test's folder.
-  std::vector<std::string> PartsLeft() const {
-    std::vector<std::string> parts;
-    for (const auto& item : fs::recursive_directory_iterator(temp_->Path())) {
-      if (item.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(item.path());
-    }
-    return parts;
-  }
-
   TMainForm* form_ = nullptr;
 };
 
 TEST_F(WriteFault, ATargetThatCannotBeWrittenKeepsWhatWasThere) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& out)> prepare;  // host path of the destination
-    const char* name;
-    const char* keptPath;  // relative to the destination
-    const char* keptContent;
-  };
-  const Case cases[] = {
-      {"folder part is a file", [](const std::string& out) { WriteHostFile(out + "/Docs", "a file, no folder"); },
-       "C:\\Docs\\a.txt", "Docs", "a file, no folder"},
-      // As root: only the attribute check keeps the file.
-      {"read-only target",
-       [](const std::string& out) {
-         WriteHostFile(out + "/ro.txt", "old");
-         fs::permissions(out + "/ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-       },
-       "C:\\ro.txt", "ro.txt", "old"},
-      {"target is a folder",
-       [](const std::string& out) {
-         fs::create_directories(out + "/Folder");
-         WriteHostFile(out + "/Folder/inside.txt", "inside");
-       },
-       "C:\\Folder", "Folder/inside.txt", "inside"},
-  };
-  for (const Case& c : cases) {
+  for (const WriteFaultCase& c : WriteFaultCases()) {
     SCOPED_TRACE(c.what);
     FreshFolder();
     ReleaseMainWindow();
@@ -93,7 +56,7 @@ TEST_F(WriteFault, ATargetThatCannotBeWrittenKeepsWhatWasThere) {
     EXPECT_EQ(headless::Recorded().events, (Events{"beep 48", kNotAllWritten + std::string("\r\n") + c.name}));
     EXPECT_EQ(Content(out + "/" + c.keptPath), c.keptContent);
     EXPECT_EQ(Content(out + "/good.txt"), "good");
-    EXPECT_EQ(PartsLeft(), std::vector<std::string>{});
+    EXPECT_EQ(PartFilesUnder(temp_->Path()), std::vector<std::string>{});
   }
 }
 
@@ -109,7 +72,7 @@ TEST_F(WriteFault, AFullDiskKeepsTheOlderFileAndLeavesNoPartialOne) {
   EXPECT_EQ(headless::Recorded().events, (Events{"beep 48", kNotAllWritten + std::string("\r\nC:\\big.bin")}));
   EXPECT_EQ(Content(small.Path() + "/big.bin"), "old");
   EXPECT_EQ(Content(small.Path() + "/after.txt"), "fits");
-  EXPECT_EQ(PartsLeft(), std::vector<std::string>{});
+  EXPECT_EQ(PartFilesUnder(temp_->Path()), std::vector<std::string>{});
 }
 
 }  // namespace

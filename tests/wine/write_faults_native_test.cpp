@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 
 #include "support/SmallFileSystem_native.h"
+#include "support/WriteFaults_native.h"
 #include "wine/WineTest.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +20,6 @@ namespace {
 using WriteFault = WineTest;
 
 const std::string kNotAllWritten = "Nicht alle Dateien konnten entpackt werden!";
-
-void WriteHostFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 std::string HostFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,53 +34,21 @@ dad::WriterEntry Entry(const std::string& name, const std::string& content) {
   return entry;
 }
 
-std::vector<std::string> PartsLeft(const std::string& folder) {
-  std::vector<std::string> parts;
-  for (const auto& item : fs::recursive_directory_iterator(folder)) {
-    if (item.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(item.path());
-  }
-  return parts;
-}
-
 TEST_F(WriteFault, ATargetThatCannotBeWrittenKeepsWhatWasThere) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& out)> prepare;
-    const char* name;
-    const char* keptPath;  // relative to the destination
-    const char* keptContent;
-  };
-  const Case cases[] = {
-      {"folder part is a file", [](const std::string& out) { WriteHostFile(out + "/Docs", "a file, no folder"); },
-       "C:\\Docs\\a.txt", "Docs", "a file, no folder"},
-      // Wine run as root would replace it: only the program's own check keeps it.
-      {"read-only target",
-       [](const std::string& out) {
-         WriteHostFile(out + "/ro.txt", "old");
-         fs::permissions(out + "/ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-       },
-       "C:\\ro.txt", "ro.txt", "old"},
-      {"target is a folder",
-       [](const std::string& out) {
-         fs::create_directories(out + "/Folder");
-         WriteHostFile(out + "/Folder/inside.txt", "inside");
-       },
-       "C:\\Folder", "Folder/inside.txt", "inside"},
-  };
-  for (const Case& c : cases) {
+  for (const WriteFaultCase& c : WriteFaultCases()) {
     SCOPED_TRACE(c.what);
-    const std::string out = folder_.File(std::string("out-") + std::to_string(&c - cases));
+    const std::string out = folder_.File(std::string("out-") + std::to_string(&c - WriteFaultCases().data()));
     fs::create_directories(out);
     c.prepare(out);
     dad::ArchiveSpec spec = PlainSpec();
     spec.entries = {Entry(c.name, "new content"), Entry("C:\\good.txt", "good")};
-    if (&c != cases) Ask("kill");  // the window of the case before stays open after its box
+    if (&c != &WriteFaultCases().front()) Ask("kill");  // the window of the case before stays open after its box
     ASSERT_EQ(OpenWindow(spec), "");
 
     EXPECT_EQ(ExtractExpectingErrorBox(out), kNotAllWritten + "\r\n" + c.name);
     EXPECT_EQ(HostFileText(out + "/" + c.keptPath), c.keptContent);
     EXPECT_EQ(HostFileText(out + "/good.txt"), "good");
-    EXPECT_EQ(PartsLeft(folder_.Path()), std::vector<std::string>{});
+    EXPECT_EQ(PartFilesUnder(folder_.Path()), std::vector<std::string>{});
   }
 }
 
@@ -104,7 +68,7 @@ TEST_F(WriteFault, AFullDiskKeepsTheOlderFileAndLeavesNoPartialOne) {
   EXPECT_EQ(ExtractExpectingErrorBox(small.Path()), kNotAllWritten + "\r\nC:\\big.bin");
   EXPECT_EQ(HostFileText(small.Path() + "/big.bin"), "old");
   EXPECT_EQ(HostFileText(small.Path() + "/after.txt"), "fits");
-  EXPECT_EQ(PartsLeft(folder_.Path()), std::vector<std::string>{});
+  EXPECT_EQ(PartFilesUnder(folder_.Path()), std::vector<std::string>{});
   Ask("kill");  // before the file system goes
 }
 
