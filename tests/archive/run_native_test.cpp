@@ -23,12 +23,13 @@ const char kDecryptionFailed[] =
     "box DAD Fehler: Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC" "bertragen worden";
 const char kFilesDecrypted[] = "Dateien entschl\xFCsselt";
 
-// Keeps every text a label is given, once for each change of text.
-class TextLog : public platform::NativeControl {
+// Calls `seen` each time the control takes a change of the watched kind.
+class ChangeWatch : public platform::NativeControl {
  public:
-  TextLog(platform::Control& control, std::vector<std::string>& log) : control_(control), log_(log) {}
+  ChangeWatch(platform::Control& control, Change watched, std::function<void()> seen)
+      : control_(control), watched_(watched), seen_(std::move(seen)) {}
   void Apply(Change change) override {
-    if (change == Change::Text && (log_.empty() || log_.back() != control_.Text())) log_.push_back(control_.Text());
+    if (change == watched_) seen_();
   }
   std::string ReadText() override { return control_.Text(); }
   bool HasFocus() override { return false; }
@@ -38,25 +39,8 @@ class TextLog : public platform::NativeControl {
 
  private:
   platform::Control& control_;
-  std::vector<std::string>& log_;
-};
-
-// Tells every position a bar is given.
-class BarLog : public platform::NativeControl {
- public:
-  BarLog(platform::Control& control, std::function<void(int)> log) : control_(control), log_(std::move(log)) {}
-  void Apply(Change change) override {
-    if (change == Change::Progress) log_(control_.Position());
-  }
-  std::string ReadText() override { return control_.Text(); }
-  bool HasFocus() override { return false; }
-  void LoadRichText(const std::string&, bool) override {}
-  void AppendPlainText(const std::string&) override {}
-  void SetCaret(int) override {}
-
- private:
-  platform::Control& control_;
-  std::function<void(int)> log_;
+  const Change watched_;
+  const std::function<void()> seen_;
 };
 
 class Run : public ExtractionTest {
@@ -76,7 +60,10 @@ class Run : public ExtractionTest {
     headless::Reset();
     form_ = &BuildMainWindow();
     statusTexts_.clear();
-    form_->StatusLabel->AttachNative(std::make_unique<TextLog>(*form_->StatusLabel, statusTexts_));
+    platform::Control& status = *form_->StatusLabel;
+    status.AttachNative(std::make_unique<ChangeWatch>(status, platform::NativeControl::Change::Text, [this, &status] {
+      if (statusTexts_.empty() || statusTexts_.back() != status.Text()) statusTexts_.push_back(status.Text());
+    }));
   }
 
   // Opens the archive and types the password and the destination.
@@ -314,8 +301,9 @@ TEST_F(Run, TheStatusTextFollowsTheWork) {
       Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", Noise(1 << 20))}),
       "geheim", Folder("out"));
   std::vector<int> barDuringB;
-  form_->ProgressBar->AttachNative(std::make_unique<BarLog>(*form_->ProgressBar, [&](int position) {
-    if (form_->StatusLabel->Text() == "Dekomprimiere b.txt") barDuringB.push_back(position);
+  platform::Control& bar = *form_->ProgressBar;
+  bar.AttachNative(std::make_unique<ChangeWatch>(bar, platform::NativeControl::Change::Progress, [&] {
+    if (form_->StatusLabel->Text() == "Dekomprimiere b.txt") barDuringB.push_back(bar.Position());
   }));
 
   RunExtraction(*form_);
