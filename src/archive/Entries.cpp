@@ -15,7 +15,6 @@
 namespace {
 
 const char kMessageFileName[] = "12MSGevt.txt";
-const char kDamagedTable[] = "Damaged entry table";
 // Written beside the target and moved over it once complete, so that a failed
 // write leaves neither a truncated file nor a destroyed older one. The part
 // file is named after the target, or short when that is shorter, so that a
@@ -24,16 +23,6 @@ const char kPartSuffix[] = ".ombrix-part";
 const char kShortPartName[] = "~.ombrix-part";
 
 const TAesBlock kZeroIv{};
-
-[[noreturn]] void DamagedTable() { throw Exception(kDamagedTable); }
-
-// Checks the name and body lengths against what is left of the table before
-// anything is allocated for them.
-void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
-  const int64_t left = table.End - position;
-  if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left || nameLength > kMaxNameLength) DamagedTable();
-  if (encryptedSize < 0 || encryptedSize > left - nameLength) DamagedTable();
-}
 
 std::string BaseFolder(const TMainForm& form) {
   if (!form.DestinationExists) return form.ExeFolder;

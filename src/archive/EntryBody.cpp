@@ -16,18 +16,9 @@ constexpr int32_t kBlockSize = 16;
 // Ciphertext decrypted at a time: one input piece of the inflating stream.
 constexpr int32_t kPieceSize = TDecompressionStream::kInputPieceSize;
 
-// Copies exactly `count` bytes; false when the source delivers fewer or the
-// destination takes fewer.
-bool CopyExactly(TStream& source, TStream& dest, int64_t count) {
-  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(count, TStream::kCopyPieceSize)));
-  while (count > 0) {
-    const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(count, TStream::kCopyPieceSize));
-    const int32_t got = source.Read(piece.data(), wanted);
-    if (got <= 0 || dest.Write(piece.data(), got) != got) return false;
-    count -= got;
-  }
-  return true;
-}
+// Copies exactly `count` (more than 0) bytes; false when the source delivers
+// fewer or the destination takes fewer.
+bool CopyExactly(TStream& source, TStream& dest, int64_t count) { return dest.CopyFrom(source, count) == count; }
 
 // The plaintext of a body as a read-only stream over the archive: each piece
 // of ciphertext is decrypted when the reader gets to it, the CBC chain carried

@@ -23,6 +23,12 @@ TEntryHeader ReadEntryHeader(TStream& archive) {
   return header;
 }
 
+void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
+  const int64_t left = table.End - position;
+  if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left || nameLength > kMaxNameLength) DamagedTable();
+  if (encryptedSize < 0 || encryptedSize > left - nameLength) DamagedTable();
+}
+
 TEntryTablePlace FindEntryTable(TMainForm& form) {
   if (!form.ArchiveStream) DamagedTable();
   TStream& archive = *form.ArchiveStream;
@@ -49,12 +55,7 @@ std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePla
     archive.SetPosition(position);
     record.Header = ReadEntryHeader(archive);
     record.NameLength = ReadInt32(archive);
-    const int64_t left = table.End - (position + 20);
-    if (record.NameLength <= 0 || record.NameLength % 16 != 0 || record.NameLength > left ||
-        record.NameLength > kMaxNameLength) {
-      DamagedTable();
-    }
-    if (record.Header.EncryptedSize < 0 || record.Header.EncryptedSize > left - record.NameLength) DamagedTable();
+    CheckEntryLengths(table, position + 20, record.NameLength, record.Header.EncryptedSize);
     TMemoryStream nameCipher;
     if (nameCipher.CopyFrom(archive, record.NameLength) != record.NameLength) DamagedTable();
     record.Name = DecryptName(form, nameCipher, key);

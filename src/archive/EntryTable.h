@@ -34,6 +34,10 @@ struct TEntryRecord {
 
 // The four header words of the entry at the stream's position.
 TEntryHeader ReadEntryHeader(TStream& archive);
+// Checks an entry's name and body lengths against what is left of the table
+// from `position` (just after its NameLength word), before anything is read or
+// allocated for them. Raises Exception "Damaged entry table".
+void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize);
 
 // Reads TableLength and EntryCount (needs NoticeEnd). Raises Exception
 // "Damaged entry table" when the table does not lie inside the file or cannot

@@ -40,8 +40,9 @@ FileHandle OpenFileForReading(const std::string& path) {
 }
 
 FileHandle CreateFileForWriting(const std::string& path) {
-  if (IsReadOnlyFile(HostPath(path))) return kNoFile;
-  int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string hostPath = HostPath(path);
+  if (IsReadOnlyFile(hostPath)) return kNoFile;
+  int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   return fd < 0 ? kNoFile : fd;
 }
 

@@ -126,7 +126,7 @@ bool CreateFolder(const std::string& path) {
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
   if (IsReadOnlyFile(to)) return false;
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 bool DeleteFile(const std::string& path) {
