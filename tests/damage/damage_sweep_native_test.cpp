@@ -38,6 +38,7 @@
 #include "platform/headless/Headless.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/TempFolder.h"
+#include "support/WriterEntry.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
 
@@ -64,15 +65,6 @@ struct Original {
   std::string relative;  // host path under the destination, with "/"
   dad::WriterEntry entry;
 };
-
-dad::WriterEntry Entry(const std::string& name, dad::Bytes content, bool compressed, bool runAfter = false) {
-  dad::WriterEntry entry;
-  entry.name = name;
-  entry.content = std::move(content);
-  if (compressed) entry.zlibLevel = 9;
-  entry.runAfter = runAfter;
-  return entry;
-}
 
 std::vector<Original> Originals() {
   return {{"Docs/Report/liesmich.txt", Entry("C:\\Docs\\Report\\liesmich.txt", BytesOf(std::string(600, 'a')), true)},

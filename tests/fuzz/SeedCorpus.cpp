@@ -11,6 +11,7 @@
 #include "dad/writer/ArchiveWriter.h"
 #include "dad/writer/WriterCodecs.h"
 #include "fuzz/EntryWalkInput.h"
+#include "support/WriterEntry.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +27,6 @@ dad::Bytes Noise(size_t size, uint32_t state) {
     byte = static_cast<uint8_t>(state >> 24);
   }
   return bytes;
-}
-
-dad::WriterEntry Entry(const std::string& name, dad::Bytes content, bool compressed, bool runAfter = false) {
-  dad::WriterEntry entry;
-  entry.name = name;
-  entry.content = std::move(content);
-  if (compressed) entry.zlibLevel = 9;
-  entry.runAfter = runAfter;
-  return entry;
 }
 
 // One of each kind: compressed, stored, empty, the message file, the marked file.
