@@ -1,6 +1,7 @@
 # Test suites: one executable per folder of tests/. Files named *_native_test.cpp
 # need the Linux build (OpenSSL, the archive writer) and are left out of the
-# Windows builds; the rest also run under wine64.
+# Windows builds; the rest also run under Wine, 64-bit (win64) and 32-bit
+# (win32-tests).
 enable_testing()
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -17,7 +18,10 @@ if(NOT WIN32)
   target_link_libraries(ombrix_test_support PUBLIC ombrix_writer)
 endif()
 
+# A suite's executable, and its test of the same name unless NO_TEST (a suite
+# that registers its own runs).
 function(ombrix_suite name)
+  cmake_parse_arguments(suite "NO_TEST" "" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*_test.cpp)
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_native_test\\.cpp$")
@@ -26,9 +30,11 @@ function(ombrix_suite name)
     return()
   endif()
   add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE ombrix_test_support GTest::gtest_main ${ARGN})
-  add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  target_link_libraries(${name}_tests PRIVATE ombrix_test_support GTest::gtest_main ${suite_UNPARSED_ARGUMENTS})
+  if(NOT suite_NO_TEST)
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  endif()
 endfunction()
 
 ombrix_suite(base)
@@ -39,9 +45,10 @@ ombrix_suite(platform)
 if(NOT WIN32 AND TARGET ombrix_dad)
   ombrix_suite(dad ombrix_dad)
 endif()
-# Drives the real 64-bit stub under wine64 (tests/wine), so it runs natively only.
+# Drives the real stubs under Wine (tests/wine), so it runs natively only; its
+# runs, one per stub, are registered in tests/wine.
 if(NOT WIN32 AND TARGET ombrix_dad)
-  ombrix_suite(wine ombrix_dad)
+  ombrix_suite(wine ombrix_dad NO_TEST)
 endif()
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED)
@@ -52,14 +59,21 @@ if(NOT WIN32)
   endforeach()
 endif()
 
-# The win32 backend over real windows: Windows builds only, run under wine64
-# in a prefix of its own, with a private display when none is set.
+# The win32 backend over real windows: Windows builds only, run under the Wine
+# of the build's architecture in a prefix of its own, with a private display
+# when none is set.
 if(WIN32)
   file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
   if(win32_sources)
     add_executable(win32_tests ${win32_sources})
     target_link_libraries(win32_tests PRIVATE ombrix_ui_win32 GTest::gtest_main)
-    add_test(NAME win32 COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run-windowed $<TARGET_FILE:win32_tests>)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      set(wine_arch win32)
+    else()
+      set(wine_arch win64)
+    endif()
+    add_test(NAME win32 COMMAND ${CMAKE_COMMAND} -E env OMBRIX_WINE_ARCH=${wine_arch}
+             ${CMAKE_SOURCE_DIR}/scripts/wine-run-windowed $<TARGET_FILE:win32_tests>)
     set_tests_properties(win32 PROPERTIES TIMEOUT 300)
   endif()
 endif()

@@ -1,17 +1,26 @@
 # Sourced by bench/run: what the benchmark needs on this machine, and the
 # programs it measures, built from one commit.
 
+# The 32-bit Wine (package wine32 of the i386 architecture) only where
+# choose_wines has found that 32-bit programs run.
 install_missing() {
   local packages=(cmake ninja-build g++ libssl-dev zlib1g-dev googletest
-                  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-                  7zip nsis nsis-common openssl qpdf wine64 xvfb time)
+                  g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix
+                  libz-mingw-w64-dev 7zip nsis nsis-common openssl qpdf wine64 xvfb time)
   local missing=() package sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if has_wine win32; then
+    packages+=(wine32:i386)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      echo "== adding the i386 architecture (for wine32)"
+      $sudo dpkg --add-architecture i386
+    fi
+  fi
   for package in "${packages[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
   done
   ((${#missing[@]})) || return 0
   echo "== installing: ${missing[*]}"
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
@@ -45,7 +54,7 @@ configure() {  # FOLDER CMAKE-ARGS...
 
 # Release builds without sanitizers: dad and the decrypt bench natively, the
 # 64-bit stub and the driver that works its window, the 32-bit stub as
-# shipped (MinSizeRel).
+# shipped (MinSizeRel) and, for the 32-bit Wine, a 32-bit driver.
 build_programs() {
   local toolchains=$work/source/cmake
   echo "== building $measured"
@@ -59,5 +68,14 @@ build_programs() {
   configure "$work/win32" -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DOMBRIX_TESTS=OFF
   quietly "$work/win32.log" cmake --build "$work/win32" -j2 --target ombrix
+  # The driver is part of the test harness, which the shipping toolchain (win32
+  # threads) cannot build; the posix one can. A commit from before that
+  # toolchain file takes the main tree's.
+  if has_wine win32; then
+    local posix=$toolchains/mingw-i686-posix.cmake
+    [ -e "$posix" ] || posix=$root/cmake/mingw-i686-posix.cmake
+    configure "$work/win32-tests" -DCMAKE_TOOLCHAIN_FILE="$posix" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=ON
+    quietly "$work/win32-tests.log" cmake --build "$work/win32-tests" -j2 --target wine_driver
+  fi
   c++ -std=c++17 -O2 -Wall -Wextra "$bench/make_payload.cpp" -o "$work/bench_payload"
 }

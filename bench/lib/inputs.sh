@@ -18,22 +18,42 @@ make_payload() {
   touch "$payload/made-$stamp"
 }
 
+# The tree as each Wine runs it: dad's package with the stub of that
+# architecture (the win64 one is also what dad extract reads), and NSIS's
+# installer. Wine names a program's Unix process after it: the names differ,
+# so that the watcher finds the one measured.
+stub_tree() { echo "$packed/bench-stub-tree-$1.exe"; }  # ARCH
+nsis_tree() { echo "$packed/bench-nsis-tree-$1.exe"; }  # ARCH
+declare -A nsis_target=([win64]=amd64-unicode [win32]=x86-unicode)
+
 # The peers' archives depend on the payload alone; dad's on the commit too.
 pack_inputs() {
+  local arch
   echo "== packing"
   cd "$payload"
   "$work/native/dad" pack -q --stub "$work/win64/ombrix.exe" -p "$password" -o "$packed/single.exe" payload.bin
-  "$work/native/dad" pack -q --stub "$work/win64/ombrix.exe" -p "$password" -o "$packed/bench-stub-tree.exe" tree
+  for arch in "${wine_archs[@]}"; do
+    "$work/native/dad" pack -q --stub "$work/$arch/ombrix.exe" -p "$password" -o "$(stub_tree "$arch")" tree
+  done
   [ -e "$packed/peers-made" ] || pack_peers
+  for arch in "${wine_archs[@]}"; do
+    [ -e "$packed/nsis-$arch-made" ] || pack_installer "$arch"
+  done
   cd - >/dev/null
 }
 
 pack_peers() {
-  rm -f "$packed"/*.7z "$packed/single.zz.aes" "$packed/bench-nsis-tree.exe"
+  rm -f "$packed"/*.7z "$packed/single.zz.aes"
   quietly "$work/7z.log" 7zz a -t7z -m0=Deflate -mhe=on -p"$password" "$packed/single.7z" payload.bin
   quietly "$work/7z.log" 7zz a -t7z -m0=Deflate -mhe=on -p"$password" "$packed/tree.7z" tree
   zlib-flate -compress=6 <payload.bin | openssl enc -aes-256-cbc -K "$cbc_key" -iv "$cbc_iv" -out "$packed/single.zz.aes"
-  quietly "$work/nsis.log" makensis -V2 -DTREE="$payload/tree" -DOUT="$packed/bench-nsis-tree.exe" \
-    "$bench/tree-installer.nsi"
   touch "$packed/peers-made"
+}
+
+# One script, built with the zlib stub of ARCH's Windows.
+pack_installer() {  # ARCH
+  rm -f "$(nsis_tree "$1")"
+  quietly "$work/nsis-$1.log" makensis -V2 -DTREE="$payload/tree" -DOUT="$(nsis_tree "$1")" \
+    -DTARGET="${nsis_target[$1]}" "$bench/tree-installer.nsi"
+  touch "$packed/nsis-$1-made"
 }

@@ -27,7 +27,7 @@ file_size_row() {  # TEXT FILE
 }
 
 print_table() {
-  local stubs=/usr/share/nsis/Stubs
+  local stubs=/usr/share/nsis/Stubs arch
   echo
   echo "== Ombrix end-to-end benchmark"
   echo "measured:  $measured"
@@ -44,14 +44,19 @@ print_table() {
   echo "tree"
   row "dad extract" "tree dad"
   row "7zz x" "tree 7zz"
-  row "ombrix.exe (64-bit) under wine64" "tree stub"
-  row "NSIS zlib installer under wine64" "tree nsis"
+  for arch in "${wine_archs[@]}"; do
+    row "ombrix.exe (${arch#win}-bit) under ${wine_name[$arch]}" "tree stub $arch"
+    row "NSIS zlib installer (${nsis_target[$arch]%-*}) under ${wine_name[$arch]}" "tree nsis $arch"
+  done
+  has_wine win32 || echo "  (no wine32 rows: this machine refuses 32-bit programs)"
   echo
   printf '  %-44s %7s %7s   %s\n' "ratios, ours / peer's time (median)" "wall" "CPU" "goal (wall)"
   ratio "dad extract vs 7zz x, one file" "single dad" "single 7zz" "1.3x"
   ratio "dad extract vs 7zz x, tree" "tree dad" "tree 7zz" "1.3x"
   ratio "dad extract vs openssl | zlib-flate" "single dad" "single pipe" "1.2x"
-  ratio "ombrix.exe vs NSIS installer, wine64, tree" "tree stub" "tree nsis" "1.5x"
+  for arch in "${wine_archs[@]}"; do
+    ratio "ombrix.exe vs NSIS installer, ${wine_name[$arch]}, tree" "tree stub $arch" "tree nsis $arch" "1.5x"
+  done
   echo
   echo "sizes"
   file_size_row "ombrix.exe, 32-bit (MinSizeRel, stripped)" "$work/win32/ombrix.exe"
@@ -63,17 +68,23 @@ print_table() {
   file_size_row "dad archive, one file (64-bit stub + level 6)" "$packed/single.exe"
   file_size_row "7z archive, one file (Deflate, -mx5)" "$packed/single.7z"
   file_size_row "openssl + zlib-flate, one file (level 6)" "$packed/single.zz.aes"
-  file_size_row "dad archive, tree (64-bit stub + level 6)" "$packed/bench-stub-tree.exe"
+  for arch in "${wine_archs[@]}"; do
+    file_size_row "dad archive, tree (${arch#win}-bit stub + level 6)" "$(stub_tree "$arch")"
+  done
   file_size_row "7z archive, tree (Deflate, -mx5, solid)" "$packed/tree.7z"
-  file_size_row "NSIS installer, tree (zlib)" "$packed/bench-nsis-tree.exe"
+  for arch in "${wine_archs[@]}"; do
+    file_size_row "NSIS installer, tree (zlib, ${nsis_target[$arch]%-*})" "$(nsis_tree "$arch")"
+  done
   echo
   cat <<'NOTE'
 How measured: MB/s is payload bytes (10^6) over wall time from start to exit, the median and the
 best of the rounds; every run's output is compared with the payload afterwards. Native programs:
-CPU time and peak resident set from GNU time (the pipeline: both processes added). Under wine64
-both Windows programs are started by the wine suite's driver in one running Wine; the stub's time
-is from start to its window plus from the OK click to its exit (the typing is left out); the
-installer's from start to exit. Their CPU time and peak are the VmHWM and utime+stime of the one
-Unix process that runs the program, sampled every 50 ms; wineserver's share is not counted.
+CPU time and peak resident set from GNU time (the pipeline: both processes added). The Windows
+programs run under wine64 and, where this machine runs 32-bit programs, under the 32-bit Wine
+(wine32), each Wine in a prefix with a running server of its own, on one display; the wine suite's
+driver built for that Wine starts them. The stub's time is from start to its window plus from the
+OK click to its exit (the typing is left out); the installer's from start to exit. Their CPU time
+and peak are the VmHWM and utime+stime of the one Unix process that runs the program, sampled
+every 50 ms; wineserver's share is not counted.
 NOTE
 }

@@ -1,13 +1,45 @@
-# Sourced by bench/run: Windows programs under wine64 in a prefix of the
-# benchmark's own, on a display (a private Xvfb when DISPLAY is unset), run
-# through the wine suite's driver (tests/wine/driver/main.cpp), which starts
-# a program and works its window as a user does.
+# Sourced by bench/run: Windows programs under Wine, one Wine per
+# architecture, each in a prefix of the benchmark's own with a server of its
+# own, both on one display (a private Xvfb when DISPLAY is unset), run through
+# the wine suite's driver (tests/wine/driver/main.cpp) built for that
+# architecture, which starts a program and works its window as a user does.
+#   win64  wine64: the 64-bit twin and the amd64 installer
+#   win32  the 32-bit Wine (wine32): the stub users get and the x86 installer,
+#          only where this machine runs 32-bit programs (scripts/runs-32bit)
 
-wine=/usr/lib/wine/wine64
+declare -A wine_name=([win64]=wine64 [win32]=wine32)
+declare -A wine_loader=([win64]=/usr/lib/wine/wine64 [win32]=/usr/lib/wine/wine)
+declare -A wine_prefix=([win64]=$work/wine-prefix [win32]=$work/wine-prefix-win32)
+# The 32-bit driver comes from a build of its own: see build_programs.
+declare -A wine_driver=([win64]=$work/win64/wine_driver.exe [win32]=$work/win32-tests/wine_driver.exe)
+# Debian's wineserver serves a prefix of either architecture.
 wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all
+export WINEDEBUG=-all
+
+# The Wines measured: wine64, and the 32-bit one where this machine runs
+# 32-bit programs. Says which in one line; never fails.
+choose_wines() {
+  local verdict
+  wine_archs=(win64)
+  if verdict=$("$root/scripts/runs-32bit" 2>/dev/null); then
+    wine_archs+=(win32)
+    echo "== $verdict"
+  else
+    echo "== ${verdict:-32-bit programs: not known to run here} (no wine32 rows)"
+  fi
+}
+
+has_wine() { [[ " ${wine_archs[*]} " == *" $1 "* ]]; }  # ARCH
+
+# COMMAND in ARCH's prefix; WINEARCH makes a new prefix of that architecture.
+in_wine() {  # ARCH COMMAND...
+  WINEPREFIX=${wine_prefix[$1]} WINEARCH=$1 "${@:2}"
+}
+
+run_wine() { in_wine "$1" "${wine_loader[$1]}" "${@:2}"; }  # ARCH PROGRAM ARGUMENTS...
 
 start_wine() {
+  local arch
   if [ -z "${DISPLAY:-}" ]; then
     rm -f "$work/xvfb.display"
     Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/xvfb.display" 2>/dev/null &
@@ -15,20 +47,26 @@ start_wine() {
     for _ in $(seq 100); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$work/xvfb.display")"
   fi
-  if [ ! -e "$WINEPREFIX/system.reg" ]; then
+  for arch in "${wine_archs[@]}"; do start_prefix "$arch"; done
+}
+
+start_prefix() {  # ARCH
+  if [ ! -e "${wine_prefix[$1]}/system.reg" ]; then
+    echo "== making the ${wine_name[$1]} prefix (a minute or two, once)"
     # No network: keep wineboot from offering to download Mono and Gecko.
-    WINEDLLOVERRIDES="mscoree,mshtml=" quietly "$work/wineboot.log" "$wine" wineboot --init
+    WINEDLLOVERRIDES="mscoree,mshtml=" quietly "$work/wineboot-$1.log" run_wine "$1" wineboot --init
   fi
   # No window manager: Wine draws the frames itself and does not wait for one.
-  quietly "$work/wine-reg.log" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
-  # One server for all runs, so that no run pays its start: once the one
-  # that served the set-up has ended.
-  "$wineserver" -w
-  "$wineserver" -p30
+  quietly "$work/wine-reg-$1.log" run_wine "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  # One server per prefix for all its runs, so that no run pays its start:
+  # once the one that served the set-up has ended.
+  in_wine "$1" "$wineserver" -w
+  in_wine "$1" "$wineserver" -p30
 }
 
 stop_wine() {
-  "$wineserver" -k 2>/dev/null || true
+  local arch
+  for arch in "${wine_archs[@]}"; do in_wine "$arch" "$wineserver" -k 2>/dev/null || true; done
   if [ -n "${xvfb_pid:-}" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -72,13 +110,13 @@ watch_process() {  # PROGRAM-NAME FILE
   done
 }
 
-# Starts the driver and a watcher of PROGRAM; run_driven_end stops both and
-# records LABEL: the seconds given, the watcher's peak and CPU time.
-run_driven_start() {  # PROGRAM
+# Starts ARCH's driver and a watcher of PROGRAM; run_driven_end stops both
+# and records LABEL: the seconds given, the watcher's peak and CPU time.
+run_driven_start() {  # ARCH PROGRAM
   rm -f "$work/watch"
-  watch_process "$(basename "$1")" "$work/watch" &
+  watch_process "$(basename "$2")" "$work/watch" &
   watcher=$!
-  coproc driver { exec "$wine" "$work/win64/wine_driver.exe" 2>/dev/null; }
+  coproc driver { run_wine "$1" "${wine_driver[$1]}" 2>/dev/null; }
 }
 
 run_driven_end() {  # LABEL SECONDS
@@ -92,16 +130,16 @@ run_driven_end() {  # LABEL SECONDS
 }
 
 # The stub through a whole run: start, window, password and destination typed,
-# OK clicked, to its exit. The typing is left out of the time.
-time_stub() {  # LABEL PROGRAM DESTINATION
-  local program=$2 started shown clicked ended
-  run_driven_start "$program"
+# OK clicked, to its exit, under ARCH's Wine. The typing is left out of the time.
+time_stub() {  # LABEL ARCH PROGRAM DESTINATION
+  local program=$3 started shown clicked ended
+  run_driven_start "$2" "$program"
   started=$EPOCHREALTIME
   ask "start \"$(windows_path "$program")\""
   ask "window 60000"
   shown=$EPOCHREALTIME
   ask "type PasswordEdit $(driver_text "$password")"
-  ask "replace DestinationEdit $(driver_text "$(windows_path "$3")")"
+  ask "replace DestinationEdit $(driver_text "$(windows_path "$4")")"
   clicked=$EPOCHREALTIME
   ask "click OkButton"
   ask "exit 1200000"
@@ -111,11 +149,11 @@ time_stub() {  # LABEL PROGRAM DESTINATION
 }
 
 # A silent installer, started by the same driver, to its exit.
-time_installer() {  # LABEL PROGRAM DESTINATION
-  local program=$2 started ended
-  run_driven_start "$program"
+time_installer() {  # LABEL ARCH PROGRAM DESTINATION
+  local program=$3 started ended
+  run_driven_start "$2" "$program"
   started=$EPOCHREALTIME
-  ask "start \"$(windows_path "$program")\" /S /D=$(windows_path "$3")"
+  ask "start \"$(windows_path "$program")\" /S /D=$(windows_path "$4")"
   ask "exit 1200000"
   ended=$EPOCHREALTIME
   run_driven_end "$1" "$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"

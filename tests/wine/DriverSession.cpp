@@ -32,7 +32,7 @@ DriverSession::DriverSession() {
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   const std::string runner = SourceDir() + "/scripts/wine-run";
-  const std::string driver = Win64Build() + "/wine_driver.exe";
+  const std::string driver = DriverPath();
   char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>(driver.c_str()), nullptr};
   if (posix_spawn(&pid_, runner.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);

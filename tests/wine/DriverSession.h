@@ -1,4 +1,4 @@
-// One run of wine_driver under wine64, asked one command at a time.
+// One run of wine_driver under Wine (scripts/wine-run), asked one command at a time.
 #pragma once
 
 #include <sys/types.h>

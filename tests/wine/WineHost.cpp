@@ -23,8 +23,10 @@ namespace fs = std::filesystem;
 namespace wine {
 namespace {
 
-constexpr const char* kWine = "/usr/lib/wine/wine64";
 constexpr const char* kWineServer = "/usr/lib/wine/wineserver";
+
+// The loader scripts/wine-run starts for this run's architecture.
+std::string WineLoader() { return StubArch() == "win32" ? "/usr/lib/wine/wine" : "/usr/lib/wine/wine64"; }
 
 pid_t Spawn(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -51,9 +53,11 @@ void AddRegistryValue(const std::string& key, const std::vector<std::string>& va
   RunProgram(command);
 }
 
+// As scripts/wine-run chooses it.
 std::string WinePrefix() {
   const char* prefix = std::getenv("WINEPREFIX");
-  return prefix ? prefix : SourceDir() + "/build/wine-prefix";
+  if (prefix) return prefix;
+  return SourceDir() + (StubArch() == "win32" ? "/build/wine-prefix-win32" : "/build/wine-prefix");
 }
 
 // Starts and stops what the suite brought up itself.
@@ -81,11 +85,19 @@ class Host : public ::testing::Environment {
   }
 
  private:
+  // What is missing for this run, named; the suite fails with it rather than
+  // pass by skipping.
   static std::string Check() {
-    for (const std::string name : {"ombrix.exe", "wine_driver.exe"})
-      if (!fs::exists(Win64Build() + "/" + name))
-        return "no " + Win64Build() + "/" + name + ": build the win64 preset first";
-    if (!fs::exists(kWine)) return std::string("no ") + kWine + ": install wine64";
+    const std::string arch = StubArch();
+    if (arch != "win64" && arch != "win32") return "OMBRIX_WINE_ARCH is win64 or win32, not " + arch;
+    if (!fs::exists(StubPath()))
+      return "no stub " + StubPath() + ": build the " + arch + " preset first";
+    if (!fs::exists(DriverPath()))
+      return "no driver " + DriverPath() + ": build the " + std::string(arch == "win32" ? "win32-tests" : "win64") +
+             " preset first";
+    if (!fs::exists(WineLoader()))
+      return "no " + WineLoader() + ": install " + (arch == "win32" ? "wine32 (i386)" : "wine64") +
+             " (scripts/install-deps)";
     if (!std::getenv("DISPLAY") && !OnPath("Xvfb")) return "no DISPLAY and no Xvfb: install xvfb";
     return "";
   }
@@ -152,6 +164,15 @@ Host* const host = static_cast<Host*>(::testing::AddGlobalTestEnvironment(new Ho
 std::string SourceDir() { return OMBRIX_SOURCE_DIR; }
 std::string Win64Build() { return OMBRIX_WIN64_BUILD; }
 std::string Win32Build() { return OMBRIX_WIN32_BUILD; }
+std::string Win32TestsBuild() { return OMBRIX_WIN32_TESTS_BUILD; }
+
+std::string StubArch() {
+  const char* arch = std::getenv("OMBRIX_WINE_ARCH");
+  return arch != nullptr && *arch != 0 ? arch : "win64";
+}
+
+std::string StubPath() { return (StubArch() == "win32" ? Win32Build() : Win64Build()) + "/ombrix.exe"; }
+std::string DriverPath() { return (StubArch() == "win32" ? Win32TestsBuild() : Win64Build()) + "/wine_driver.exe"; }
 std::string ScreenshotDir() { return OMBRIX_SCREENSHOT_DIR; }
 
 const std::string& WhyNotReady() { return host->Prepare(); }

@@ -1,5 +1,9 @@
 // What the wine suite needs from the host: the built Windows programs, a
 // display, a prepared Wine prefix, and a way to run commands.
+//
+// One suite, run once per stub: OMBRIX_WINE_ARCH=win64 (the default) drives
+// the 64-bit twin under wine64, win32 the 32-bit stub users get, under the
+// 32-bit Wine in a 32-bit prefix, with a 32-bit driver.
 #pragma once
 
 #include <string>
@@ -9,9 +13,17 @@ namespace wine {
 
 // The folders the suite was configured with.
 std::string SourceDir();
-std::string Win64Build();  // holds ombrix.exe and wine_driver.exe
-std::string Win32Build();
+std::string Win64Build();       // the 64-bit stub and its driver
+std::string Win32Build();       // the 32-bit stub
+std::string Win32TestsBuild();  // the 32-bit driver
 std::string ScreenshotDir();
+
+// "win64" or "win32": which stub this run drives.
+std::string StubArch();
+// The stub every archive of the suite is written after, and the driver that
+// works it; both of the architecture of this run.
+std::string StubPath();
+std::string DriverPath();
 
 // Prepares the host once, on first use: a display (Xvfb when DISPLAY is unset)
 // and the Wine prefix. Empty when ready, else why the suite cannot run here.

@@ -5,7 +5,7 @@
 namespace wine {
 
 void WineTest::SetUp() {
-  if (!WhyNotReady().empty()) GTEST_SKIP() << WhyNotReady();
+  if (!WhyNotReady().empty()) GTEST_FAIL() << WhyNotReady();
   driver_ = std::make_unique<DriverSession>();
 }
 
@@ -64,7 +64,7 @@ dad::ArchiveSpec WithAppearance(dad::ArchiveSpec spec, const AppearanceRecord& r
 
 dad::ArchiveSpec PlainSpec() {
   dad::ArchiveSpec spec;
-  spec.stubPath = Win64Build() + "/ombrix.exe";
+  spec.stubPath = StubPath();
   spec.password = "geheim";
   spec.linkUrl = "https://example.org/download";
   spec.linkCaption = "<<< example.org >>>";

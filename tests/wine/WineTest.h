@@ -1,5 +1,6 @@
-// The fixture of the wine suite: each test writes an archive after the win64
-// stub into a folder of its own and works the program through the driver.
+// The fixture of the wine suite: each test writes an archive after the stub of
+// this run (StubPath) into a folder of its own and works the program through
+// the driver. A host that lacks what the run needs fails every test, naming it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class WineTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  // Writes `spec` after the win64 stub as <folder>/ombrix.exe.
+  // Writes `spec` (after its stubPath) as <folder>/ombrix.exe.
   void WriteProgram(const dad::ArchiveSpec& spec);
   // Starts the written program; the reply of "start".
   std::string StartProgram();

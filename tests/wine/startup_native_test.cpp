@@ -18,13 +18,13 @@ using Startup = WineTest;
 // A modal box would keep the program from ending, so an exit within the wait
 // with code 0 also shows that no message was given.
 TEST_F(Startup, ClosesSilentlyWithoutAnArchive) {
-  std::filesystem::copy_file(Win64Build() + "/ombrix.exe", ProgramPath());
+  std::filesystem::copy_file(StubPath(), ProgramPath());
   ASSERT_NE(StartProgram().rfind("error", 0), 0u);
   EXPECT_EQ(Ask("exit 15000"), "0");
 }
 
 TEST_F(Startup, ClosesSilentlyWithRandomBytesAppended) {
-  std::filesystem::copy_file(Win64Build() + "/ombrix.exe", ProgramPath());
+  std::filesystem::copy_file(StubPath(), ProgramPath());
   std::mt19937 random(20261211);
   dad::Bytes noise(5000);
   for (auto& byte : noise) byte = static_cast<uint8_t>(random());

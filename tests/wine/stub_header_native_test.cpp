@@ -1,5 +1,6 @@
-// The stub users get is the 32-bit build; this machine cannot run it, so its
-// header is checked instead: a PE32 program for x86 that opens no console.
+// The stub users get is the 32-bit build. Its header is checked on every
+// machine, also where the kernel refuses 32-bit programs and the wine32 run of
+// this suite cannot drive it: a PE32 program for x86 that opens no console.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +22,7 @@ uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int width) {
 
 TEST(StubHeader, Win32StubIsA32BitGuiProgram) {
   const std::string path = Win32Build() + "/ombrix.exe";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path << ": build the win32 preset first";
+  ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path << ": build the win32 preset first";
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GT(bytes.size(), 0x40u);
