@@ -129,6 +129,13 @@ TEST_F(DadTest, ListShowsWhatPackStored) {
   EXPECT_LT(text["storedSize"].number, 1000);
   EXPECT_EQ(text["encryptedSize"].number % 16, 0);
   EXPECT_EQ(list["entries"][4]["size"].number, 0);
+  // Deflating would not make these smaller (noise, and files of a few bytes,
+  // the last of them the table's last entry): stored as they are.
+  for (size_t i : {2, 5, 6}) {
+    const minijson::Value& entry = list["entries"][i];
+    EXPECT_FALSE(entry["compressed"].boolean) << names[i];
+    EXPECT_EQ(entry["storedSize"].number, entry["size"].number) << names[i];
+  }
 
   DadResult table = RunDad(Read("list"));
   EXPECT_NE(table.out.find("     70000"), std::string::npos) << table.out;

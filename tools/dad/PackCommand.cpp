@@ -115,6 +115,7 @@ ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std
     entry.name = StoredName(files[i].relativeName);
     entry.sourcePath = files[i].hostPath;
     if (!pack.store) entry.zlibLevel = pack.level.value_or(kDefaultLevel);
+    entry.storeUnlessSmaller = true;
     entry.runAfter = run == i;
     spec.entries.push_back(std::move(entry));
   }

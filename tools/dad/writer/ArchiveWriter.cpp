@@ -81,12 +81,15 @@ EntryLayout WriteEntry(const WriterEntry& entry, const AesKey& key, OutputFile& 
   SourceReader source(entry.content, entry.sourcePath);
   CheckedWord(source.Size(), entry.name);
   BodyWords body = WriteBody(source, entry.zlibLevel, key, out);
-  if (entry.zlibLevel && body.plain > 0 && body.stored == body.plain) {
-    // A reader takes equal sizes for a stored entry: store it so. Both bodies
-    // pad to the same length, so the stored one fits in place.
+  const bool notSmaller = entry.storeUnlessSmaller ? body.stored >= body.plain : body.stored == body.plain;
+  if (entry.zlibLevel && body.plain > 0 && notSmaller) {
+    // A reader takes equal sizes for a stored entry, so such a body is stored
+    // in any case. The stored body is never longer than the deflated one: it
+    // is written in its place, and what the deflated one wrote beyond it cut.
     out.SeekTo(layout.bodyOffset);
     source.Rewind();
     body = WriteBody(source, std::nullopt, key, out);
+    out.TruncateHere();
   }
   int64_t end = out.Position();
 

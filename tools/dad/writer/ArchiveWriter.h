@@ -59,6 +59,10 @@ struct WriterEntry {
   std::optional<int> zlibLevel;  // none: stored; else a zlib level (0..9, -1 default)
   bool runAfter = false;
   EntryOverrides overrides;
+  // With a level: stored after all when deflating does not make the body
+  // smaller (already compressed data), so that no reader inflates it for
+  // nothing. Off, a deflated body is kept unless it is exactly as large.
+  bool storeUnlessSmaller = false;
 };
 
 // Header words by index: 0 (unread), 1 PlainSize, 2 CompressedSize, 3 (unread).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace dad {
@@ -43,6 +44,13 @@ void OutputFile::SeekTo(int64_t offset) {
 
 void OutputFile::SeekToEnd() {
   if (fseeko(file_, 0, SEEK_END) != 0) throw WriterError(Failure("cannot seek in", path_));
+}
+
+void OutputFile::TruncateHere() {
+  const int64_t end = Position();
+  if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(end)) != 0) {
+    throw WriterError(Failure("cannot write", path_));
+  }
 }
 
 void OutputFile::Close() {

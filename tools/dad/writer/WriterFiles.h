@@ -23,6 +23,8 @@ class OutputFile {
   int64_t Position();
   void SeekTo(int64_t offset);
   void SeekToEnd();
+  // Cuts the file at the current position.
+  void TruncateHere();
   // Flushes and closes; raises when the data did not reach the file.
   void Close();
 
