@@ -28,20 +28,37 @@ void FillColor(HDC dc, const RECT& area, uint32_t rgb) {
   ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
 }
 
-void PaintBuffered(HWND hwnd, const std::function<void(HDC, const RECT&)>& draw) {
+OffscreenImage::~OffscreenImage() { Release(); }
+
+HDC OffscreenImage::Prepare(HDC screen, int width, int height) {
+  if (Kept(width, height)) return dc_;
+  Release();
+  dc_ = CreateCompatibleDC(screen);
+  image_ = CreateCompatibleBitmap(screen, width, height);
+  oldImage_ = SelectObject(dc_, image_);
+  width_ = width;
+  height_ = height;
+  return dc_;
+}
+
+void OffscreenImage::Release() {
+  if (dc_ == nullptr) return;
+  SelectObject(dc_, oldImage_);
+  DeleteObject(image_);
+  DeleteDC(dc_);
+  dc_ = nullptr;
+  image_ = nullptr;
+}
+
+void PaintBuffered(HWND hwnd, OffscreenImage& buffer, const std::function<void(HDC, const RECT&)>& draw) {
   RECT client;
   GetClientRect(hwnd, &client);
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
   if (client.right > 0 && client.bottom > 0) {
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP image = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ oldImage = SelectObject(memory, image);
+    HDC memory = buffer.Prepare(dc, client.right, client.bottom);
     draw(memory, client);
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldImage);
-    DeleteObject(image);
-    DeleteDC(memory);
   }
   EndPaint(hwnd, &paint);
 }

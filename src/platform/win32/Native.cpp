@@ -78,7 +78,7 @@ LRESULT Native::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_PAINT:
       if (OwnDrawn()) {
-        PaintBuffered(hwnd_, [this](HDC dc, const RECT& client) { Draw(dc, client); });
+        PaintBuffered(hwnd_, buffer_, [this](HDC dc, const RECT& client) { Draw(dc, client); });
         return 0;
       }
       break;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Controls.h"
+#include "platform/win32/Drawing.h"
 
 namespace platform::win32 {
 
@@ -88,6 +89,7 @@ class Native : public NativeControl {
 
   WNDPROC baseProc_ = nullptr;  // system controls: the class's own procedure
   bool realigning_ = false;
+  OffscreenImage buffer_;  // own-drawn kinds paint here first
 };
 
 Native* NativeOf(HWND hwnd);
