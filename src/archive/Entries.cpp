@@ -55,9 +55,9 @@ bool WriteEntryFile(TMainForm& form, const TEntryHeader& header, const TKeyBlock
 // or empty when the entry was not written. Whatever goes wrong here concerns
 // this entry only.
 std::string WriteEntry(TMainForm& form, const std::string& base, const TEntryHeader& header,
-                       const std::string& name, const TKeyBlock& key) {
+                       const std::string& name, const TKeyBlock& key, TKnownFolders& folders) {
   try {
-    const std::string path = EntryOutputPath(base, name);
+    const std::string path = EntryOutputPath(base, name, folders);
     if (!path.empty() && WriteEntryFile(form, header, key, path)) return path;
   } catch (...) {
   }
@@ -133,7 +133,7 @@ bool SafeRelativePath(const std::string& relative) {
   return true;
 }
 
-std::string EntryOutputPath(const std::string& base, const std::string& name) {
+std::string EntryOutputPath(const std::string& base, const std::string& name, TKnownFolders& known) {
   const std::string relative = StoredNameRemainder(name);
   // An empty base would put the files at the root of the current drive.
   if (base.empty() || !SafeRelativePath(relative)) return "";
@@ -141,7 +141,8 @@ std::string EntryOutputPath(const std::string& base, const std::string& name) {
   if (path.back() != '\\') path += '\\';
   // Either slash separates; folders are made up to the last one.
   for (char c : relative) path += c == '/' ? '\\' : c;
-  CreateFolderTree(FolderPart(path.substr(0, 255)));
+  const std::string folder = FolderPart(path.substr(0, 255));
+  if (known.insert(folder).second) CreateFolderTree(folder);
   return path;
 }
 
@@ -159,6 +160,7 @@ void ExtractEntries(TMainForm& form) {
   const TEntryTablePlace table = FindEntryTable(form);
   const std::string base = BaseFolder(form);
   TStream& archive = *form.ArchiveStream;
+  TKnownFolders folders;
   int64_t done = 0;  // the overall progress count
 
   for (int32_t i = 0; i < table.EntryCount && !form.AbortRequested; ++i) {
@@ -173,7 +175,7 @@ void ExtractEntries(TMainForm& form) {
     form.CurrentFileName = FileNamePart(name);
 
     const int64_t nextEntry = archive.Position() + header.EncryptedSize;
-    const std::string path = WriteEntry(form, base, header, name, key);
+    const std::string path = WriteEntry(form, base, header, name, key, folders);
     archive.SetPosition(nextEntry);
     done += header.EncryptedSize;
     if (path.empty()) {

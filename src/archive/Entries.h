@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "archive/MainForm.h"
@@ -55,12 +56,16 @@ std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock&
 // gives nothing. False when the walk does not write the entry: a body that is
 // not whole blocks, a negative PlainSize, a compressed PlainSize of 0 (an
 // inflating stream cannot tell its size), fewer bytes than PlainSize, zlib data
-// that is invalid or fails its check value, or a dest that takes fewer bytes.
+// that is invalid or fails its check value, or a dest that takes fewer bytes,
+// and an entry given up because SessionEnding was seen after a report.
 // Nothing raises; ArchiveStream is left somewhere inside the body.
 //
 // Progress: ProgressTotal := EncryptedSize, and DecryptProgress gets 0 first,
 // then the plaintext bytes decrypted about every twentieth of the body, and the
-// total once the body is taken. Decrypting and inflating go together piece by
+// total once the body is taken. Whenever 30 ms of work have passed since the
+// last report it gets the count again, also while a piece inflates and is
+// written, so that the window's messages (Cancel) are let through in time
+// however large the entry. Decrypting and inflating go together piece by
 // piece, so a compressed entry has DecompressProgress called once, at position
 // 0, right after the first report: the status names the inflating phase for the
 // rest of the body, while the bar goes on following the bytes decrypted, one
@@ -81,9 +86,12 @@ std::string StoredStepProblem(const std::string& step);
 // not rooted, a file name at the end, and no step with a problem above. Either
 // slash separates.
 bool SafeRelativePath(const std::string& relative);
-// The output path of an entry; creates its folders. Empty when the name is
-// refused (nothing is created then).
-std::string EntryOutputPath(const std::string& base, const std::string& name);
+// The folders a walk has made or found: each is checked and created once per
+// run, however many entries it holds.
+using TKnownFolders = std::set<std::string>;
+// The output path of an entry; creates its folders unless `known` holds them.
+// Empty when the name is refused (nothing is created then).
+std::string EntryOutputPath(const std::string& base, const std::string& name, TKnownFolders& known);
 
 // Trunc(done / (2 * tableLength) * 100) in extended precision: each entry's
 // EncryptedSize is counted once when read and once when written.

@@ -9,12 +9,17 @@
 #include "archive/Entries.h"
 #include "base/DecompressionStream.h"
 #include "crypto/Aes.h"
+#include "platform/Clock.h"
 
 namespace {
 
 constexpr int32_t kBlockSize = 16;
 // Ciphertext decrypted at a time: one input piece of the inflating stream.
 constexpr int32_t kPieceSize = TDecompressionStream::kInputPieceSize;
+// The longest stretch of work between two reports, each of which lets the
+// window's messages through: a click on Cancel waits about this long, plus a
+// tick of the clock (GetTickCount moves in steps of about 16 ms).
+constexpr uint32_t kReportIntervalMs = 30;
 
 // Copies exactly `count` (more than 0) bytes; false when the source delivers
 // fewer or the destination takes fewer.
@@ -22,12 +27,13 @@ bool CopyExactly(TStream& source, TStream& dest, int64_t count) { return dest.Co
 
 // The plaintext of a body as a read-only stream over the archive: each piece
 // of ciphertext is decrypted when the reader gets to it, the CBC chain carried
-// from one piece to the next. Reports the bytes decrypted, about every
-// twentieth of the body.
+// from one piece to the next. Reports the bytes decrypted about every
+// twentieth of the body, and whenever kReportIntervalMs has passed since the
+// last report. Once the session is ending it delivers nothing more.
 class TBodyPlainStream : public TStream {
  public:
-  TBodyPlainStream(TStream& archive, int32_t size, const TKeyBlock& key, TProgressProc progress)
-      : archive_(archive), size_(size), progress_(progress),
+  TBodyPlainStream(TMainForm& form, int32_t size, const TKeyBlock& key)
+      : form_(form), archive_(*form.ArchiveStream), size_(size),
         piece_(static_cast<size_t>(std::min(size, kPieceSize))) {
     BuildKeySchedule(key, schedule_);
     InvertKeySchedule(schedule_);
@@ -53,6 +59,14 @@ class TBodyPlainStream : public TStream {
   }
   int64_t Size() override { return size_; }
 
+  // For work that takes no new input, such as inflating (one piece of
+  // compressed input can give 64 MB): reports again when the interval has
+  // passed. False once the session is ending: the entry is to be given up.
+  bool KeepResponsive() {
+    if (ReportDue()) Report(decrypted_);
+    return !form_.SessionEnding;
+  }
+
   // A body taken counts as decrypted whole, its unread padding included.
   void Finish() {
     if (reported_ != size_) Report(size_);
@@ -61,42 +75,54 @@ class TBodyPlainStream : public TStream {
  private:
   bool Refill() {
     const int32_t wanted = std::min(size_ - decrypted_, kPieceSize);
-    if (wanted == 0 || archive_.ReadUpTo(piece_.data(), wanted) != wanted) return false;
+    if (wanted == 0 || form_.SessionEnding || archive_.ReadUpTo(piece_.data(), wanted) != wanted) return false;
     DecryptCbcBlocks(schedule_, chain_.data(), piece_.data(), wanted / kBlockSize);
     decrypted_ += wanted;
     filled_ = wanted;
     next_ = 0;
-    if (decrypted_ == size_ || decrypted_ - reported_ >= size_ / 20) Report(decrypted_);
+    if (decrypted_ == size_ || decrypted_ - reported_ >= size_ / 20 || ReportDue()) Report(decrypted_);
     return true;
   }
 
+  bool ReportDue() const { return platform::Milliseconds() - reportedAt_ >= kReportIntervalMs; }
+
+  // The interval counts from the end of the report: the messages it let
+  // through are not work on the body.
   void Report(int32_t done) {
     reported_ = done;
-    if (progress_) progress_(done);
+    if (form_.DecryptProgress) form_.DecryptProgress(done);
+    reportedAt_ = platform::Milliseconds();
   }
 
+  TMainForm& form_;
   TStream& archive_;
   const int32_t size_;
-  const TProgressProc progress_;
   TKeySchedule schedule_;
   TAesBlock chain_{};  // the zero IV, then the last ciphertext block
   std::vector<uint8_t> piece_;
   int32_t filled_ = 0, next_ = 0;  // plaintext in piece_, and how much was read
   int32_t decrypted_ = 0, reported_ = 0;
+  uint32_t reportedAt_ = 0;
   int64_t position_ = 0;
 };
 
-// PlainSize bytes inflated from the plaintext. Taking them may stop short of
-// the zlib check value: the rest of the stream is read on to it, so that
-// damaged data is not taken for a good file. Data that goes on beyond
-// PlainSize is cut there, but it too must pass the check.
-bool CopyInflated(TMainForm& form, const TEntryHeader& header, TStream& plain, TStream& dest) {
+// PlainSize bytes inflated from the plaintext, in pieces, keeping the window
+// responsive between them. Taking them may stop short of the zlib check value:
+// the rest of the stream is read on to it, so that damaged data is not taken
+// for a good file. Data that goes on beyond PlainSize is cut there, but it too
+// must pass the check.
+bool CopyInflated(TMainForm& form, const TEntryHeader& header, TBodyPlainStream& plain, TStream& dest) {
   TDecompressionStream inflater(plain);
   form.EntryPlainSize = header.PlainSize;
   if (form.DecompressProgress) form.DecompressProgress(inflater);
-  if (!CopyExactly(inflater, dest, header.PlainSize)) return false;
-  std::vector<uint8_t> beyond(kPieceSize);
-  while (inflater.Read(beyond.data(), kPieceSize) > 0) {
+  std::vector<uint8_t> piece(kPieceSize);
+  for (int32_t left = header.PlainSize; left > 0;) {
+    const int32_t got = inflater.Read(piece.data(), std::min(left, kPieceSize));
+    if (got <= 0 || dest.Write(piece.data(), got) != got || !plain.KeepResponsive()) return false;
+    left -= got;
+  }
+  while (inflater.Read(piece.data(), kPieceSize) > 0) {
+    if (!plain.KeepResponsive()) return false;
   }
   return inflater.Finished();
 }
@@ -110,7 +136,7 @@ bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock&
   if (IsCompressed(header) && header.PlainSize == 0) return false;
   try {
     form.ProgressTotal = header.EncryptedSize;
-    TBodyPlainStream plain(*form.ArchiveStream, header.EncryptedSize, key, form.DecryptProgress);
+    TBodyPlainStream plain(form, header.EncryptedSize, key);
     bool taken;
     if (IsCompressed(header)) {
       taken = CopyInflated(form, header, plain, dest);

@@ -67,6 +67,10 @@ struct TMainForm {
   // included), in table order.
   std::vector<std::string> FailedEntries;
   bool RunInProgress = false;
+  // The system's session is ending (log-off, shut-down). A running walk gives
+  // up the entry it is writing, and the run ends as an abort does, without a
+  // box or a completion action; the window is released once it has returned.
+  bool SessionEnding = false;
 
   // Window state.
   uint8_t Language = 0;

@@ -77,7 +77,8 @@ void RunCompletionActions(const TMainForm& form) {
 }
 
 // The working state, the walk and what follows it. Any failure that the walk
-// lets pass ends up here as one message; the window then stays open.
+// lets pass ends up here as one message; the window then stays open. When the
+// session is ending, nothing follows the walk: the program ends without a word.
 void ExtractAndFinish(TMainForm& form) {
   try {
     ShowControl(form.StatusLabel);
@@ -86,6 +87,7 @@ void ExtractAndFinish(TMainForm& form) {
     form.AbortRequested = false;
     SetControlText(form.CancelButton, Localized(form, "Abbruch"));
     ExtractEntries(form);
+    if (form.SessionEnding) return;
     if (!form.FailedEntries.empty()) {
       ShowRunError(form, FailedEntriesText(form));
       return;
@@ -95,7 +97,7 @@ void ExtractAndFinish(TMainForm& form) {
     platform::PumpPendingMessages();
     RequestClose(form);
   } catch (...) {
-    ShowRunError(form, Localized(form, "Fehler beim Entschl\xFCsseln!"));
+    if (!form.SessionEnding) ShowRunError(form, Localized(form, "Fehler beim Entschl\xFCsseln!"));
   }
 }
 
@@ -121,6 +123,8 @@ void RunExtraction(TMainForm& form) {
     return;
   }
   ExtractAndFinish(form);
+  // The window is idle again, also where it stays open: Cancel exits.
+  SetControlText(form.CancelButton, Localized(form, "Beenden"));
   SetControlText(form.StatusLabel, Localized(form, "Dateien entschl\xFCsselt"));
 }
 

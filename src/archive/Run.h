@@ -9,7 +9,11 @@
 //                                their names, also after an abort; window stays open
 //   completed                    completion actions, MessageBeep(0), close request
 //   aborted                      MessageBeep(0), close request
-// Whatever the outcome after the destination step, ArchiveStream ends at 0.
+//   session ending in the walk   nothing more: no box, no beep, no completion
+//                                action, no close request (the program is ending)
+// Whatever the outcome after the destination step, ArchiveStream ends at 0. A
+// run that got as far as the walk leaves Cancel captioned "Beenden" again, so
+// that it exits where the window stays open.
 #pragma once
 
 #include <string>

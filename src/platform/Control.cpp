@@ -167,6 +167,9 @@ void Control::SetFlat(bool on, int shiftX, int shiftY) {
   Changed(Change::Style);
 }
 
+// Nothing to push: the window asks when it is clicked.
+void Control::SetFocusOnClick(bool on) { focusOnClick_ = on; }
+
 void Control::SetPosition(int position) {
   if (position == position_) return;
   position_ = position;

@@ -132,6 +132,11 @@ class Control {
   bool Flat() const { return flat_; }
   int CaptionShiftX() const { return shiftX_; }
   int CaptionShiftY() const { return shiftY_; }
+  // A button takes the keyboard focus when clicked with the mouse; switched
+  // off, the focus stays where it was (Tab still reaches the button, and Space
+  // and Enter still press it). Read by the window when a click comes.
+  void SetFocusOnClick(bool on);
+  bool FocusOnClick() const { return focusOnClick_; }
   // Progress bar: 0..100; positions above 100 show a full bar.
   void SetPosition(int position);
   void SetBarColor(ColorValue color);
@@ -150,6 +155,11 @@ class Control {
   std::function<void(Canvas&)> OnPaint;
   std::function<void(const std::string& link)> OnLinkClick;
   std::function<void()> OnDestroy;
+  // Form: the system's session ends (log-off, shut-down). The program is then
+  // ending, and the window is destroyed: at once, or, when this comes inside a
+  // pump (InsidePump), once control is back in the message loop, so that the
+  // handler at work returns first.
+  std::function<void()> OnEndSession;
 
   // Backend use.
   void AttachNative(std::unique_ptr<NativeControl> native);
@@ -194,6 +204,7 @@ class Control {
   char passwordChar_ = 0;
   bool flat_ = false;
   int shiftX_ = 0, shiftY_ = 0;
+  bool focusOnClick_ = true;
   int position_ = 0;
   ColorValue barColor_ = 0;
   std::string richContent_;
@@ -222,6 +233,15 @@ int RunMessageLoop(Control& form);
 void PumpPendingMessages();
 // While a paint request for `window` is pending, dispatches the next message.
 void PumpPaintMessages(Control& window);
+// For progress reports, which come far more often than anyone can click or
+// read: pumps as PumpPendingMessages does when about 20 ms have passed since
+// it last did, and returns at once otherwise (the headless backend pumps
+// every time).
+void LetMessagesThrough();
+// True while one of the two pumps above runs messages from inside a handler
+// that is still at work (a run lets the window's messages through): what such
+// a message does must not pull the window from under that handler.
+bool InsidePump();
 // Posts WM_CLOSE to the form. Its answer is a quit message.
 void PostCloseRequest(Control& form);
 bool ProgramEnding();

@@ -24,11 +24,13 @@ void OkButtonClick(TMainForm& form) {
 
 void CancelButtonClick(TMainForm& form) {
   std::string abortCaption = LocalizedText(form.Language, "Abbruch");
-  bool abort = form.CancelButton->Text() == abortCaption;
   // In a language the table does not know every caption is empty, so the
   // caption cannot tell an abort from an exit; a running extraction can.
-  if (abortCaption == LocalizedText(form.Language, "Beenden")) abort = form.RunInProgress;
-  if (abort) {
+  bool captionedForAbort =
+      form.CancelButton->Text() == abortCaption || abortCaption == LocalizedText(form.Language, "Beenden");
+  // Only a running extraction is aborted; outside one a click exits, whatever
+  // the caption says.
+  if (captionedForAbort && form.RunInProgress) {
     form.AbortRequested = true;
   } else {
     platform::PostCloseRequest(*form.MainForm);
@@ -70,6 +72,11 @@ void DestinationEditKeyUp(TMainForm& form, int key) {
 }
 
 void MainFormDestroy(TMainForm& form) { form.ArchiveStream.reset(); }
+
+void MainFormEndSession(TMainForm& form) {
+  form.SessionEnding = true;
+  form.AbortRequested = true;
+}
 
 LogoPlacement PlaceLogo(int boxWidth, int boxHeight, int logoWidth, int logoHeight) {
   LogoPlacement placement;

@@ -22,6 +22,9 @@ void PasswordEditKeyUp(TMainForm& form, int key);
 void DestinationEditKeyUp(TMainForm& form, int key);
 // Closes the program file.
 void MainFormDestroy(TMainForm& form);
+// The session ends: a running extraction gives up its entry and stops, and the
+// run ends without a word (see SessionEnding). The window is destroyed after.
+void MainFormEndSession(TMainForm& form);
 void LogoBoxPaint(TMainForm& form, platform::Canvas& canvas);
 
 // Where a logo of w x h lands in a box of W x H: flush right and top when the

@@ -90,6 +90,8 @@ void BuildPanelControls(TMainForm& form) {
   form.PasswordEdit->SetPasswordChar('*');
   form.DestinationEdit = AddEdit(form, ids::DestinationEdit, 120, SystemColor(5));
   form.MaskButton = AddButton(form, ids::MaskButton, "*", {232, 40, 25, kDefaultHeight}, false);
+  // Showing the password leaves the focus where the user types.
+  form.MaskButton->SetFocusOnClick(false);
   form.BrowseButton = AddButton(form, ids::BrowseButton, "...", {232, 120, 25, kDefaultHeight}, false);
   form.OkButton = AddButton(form, ids::OkButton, "OK", {544, 200, 105, 73}, true);
   form.CancelButton = AddButton(form, ids::CancelButton, "Abbruch", {544, 304, 105, 81}, true);
@@ -112,6 +114,7 @@ void BuildPanelControls(TMainForm& form) {
 
 void AttachHandlers(TMainForm& form) {
   form.MainForm->OnDestroy = [&form] { MainFormDestroy(form); };
+  form.MainForm->OnEndSession = [&form] { MainFormEndSession(form); };
   form.LinkLabel->OnClick = [&form] { LinkLabelClick(form); };
   form.PasswordEdit->OnKeyUp = [&form](int key) { PasswordEditKeyUp(form, key); };
   form.DestinationEdit->OnKeyUp = [&form](int key) { DestinationEditKeyUp(form, key); };

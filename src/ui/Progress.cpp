@@ -40,7 +40,7 @@ void ShowDecryptProgress(int32_t done) {
   } else if (form->ProgressTotal > 0) {
     ShowPercent(*form, Percent(done, form->ProgressTotal));
   }
-  platform::PumpPendingMessages();
+  platform::LetMessagesThrough();
 }
 
 void ShowDecompressProgress(TDecompressionStream& stream) {
@@ -54,5 +54,5 @@ void ShowDecompressProgress(TDecompressionStream& stream) {
     platform::PumpPaintMessages(*form->StatusLabel);
   }
   ShowPercent(*form, percent);
-  platform::PumpPendingMessages();
+  platform::LetMessagesThrough();
 }

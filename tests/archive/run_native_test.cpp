@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "archive/Entries.h"
 #include "archive/ExtractionFixture_native.h"
 #include "archive/Run.h"
 #include "archive/Trailer.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "ui/MainWindow.h"
 
@@ -52,6 +54,7 @@ class Run : public ExtractionTest {
   void TearDown() override {
     ReleaseMainWindow();
     platform::OverrideTempFolder("");
+    platform::OverrideClock(nullptr);
     ExtractionTest::TearDown();
   }
 
@@ -166,7 +169,7 @@ TEST_F(Run, TheThirdWrongPasswordClosesTheWindowEvenAcrossAFailedExtraction) {
   EXPECT_EQ(Recorded(), (Events{"beep 48", kWrongPassword, "beep 48", kWrongPassword, "beep 48", kDecryptionFailed}));
   EXPECT_EQ(Content(Folder("out\\a.txt")), "alpha");  // written before the damage stays
   EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
-  EXPECT_EQ(form_->CancelButton->Text(), "Abbruch");
+  EXPECT_EQ(form_->CancelButton->Text(), "Beenden");  // idle again: Cancel exits
   EXPECT_TRUE(form_->ProgressBar->Visible());
   EXPECT_EQ(form_->FailedAttempts, 2);
   EXPECT_EQ(form_->ArchiveStream->Position(), 0);
@@ -204,6 +207,7 @@ TEST_F(Run, EntriesNotWrittenAreNamedInOneBoxAndTheWindowStaysOpen) {
     EXPECT_EQ(Recorded(), (Events{"beep 48", "box DAD-Error: Not all files could be extracted!" + c.namesShown}));
     EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/deep/Docs/12MSGevt.txt"});
     EXPECT_EQ(form_->StatusLabel->Text(), "Files decrypted");
+    EXPECT_EQ(form_->CancelButton->Text(), "Exit");
     EXPECT_EQ(form_->ArchiveStream->Position(), 0);
   }
 }
@@ -243,6 +247,69 @@ TEST_F(Run, AnAbortEndsTheRunAfterTheEntryItCameIn) {
     EXPECT_EQ(form_->StatusLabel->Text(), kFilesDecrypted);
     EXPECT_EQ(form_->ArchiveStream->Position(), 0);
   }
+}
+
+// 32 MiB of zeros deflate to about 32 KiB, one piece of input: without
+// reports by time nothing would let the window's messages through while all of
+// it is inflated and written. Each look at the clock here finds 20 ms more
+// passed, so a report comes after every second piece of output.
+TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
+  platform::OverrideClock([] {
+    static uint32_t now = 0;
+    return now += 20;
+  });
+  const std::string zeros(32 << 20, '\0');
+  Prepare(Spec({CompressedEntry("C:\\gross.bin", zeros), StoredEntry("C:\\b.txt", "beta")}), "geheim",
+          Folder("out"));
+  std::string statusAtClick;
+  std::error_code noPart;
+  uintmax_t writtenAtClick = 0;
+  headless::QueueEventAtPump(10, [&] {
+    statusAtClick = form_->StatusLabel->Text();
+    writtenAtClick = std::filesystem::file_size(temp_->File("out/~.ombrix-part"), noPart);
+    form_->AbortRequested = true;
+  });
+
+  RunExtraction(*form_);
+
+  EXPECT_EQ(statusAtClick, "Dekomprimiere gross.bin");
+  ASSERT_FALSE(noPart) << "the click came outside the entry";
+  EXPECT_GT(writtenAtClick, 0u);
+  EXPECT_LT(writtenAtClick, zeros.size() / 4);
+  EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/gross.bin"});
+  EXPECT_TRUE(Content(Folder("out\\gross.bin")) == zeros);  // whole (not printed: 32 MiB)
+  EXPECT_EQ(Recorded(), (Events{"beep 0", "close"}));
+}
+
+// The session ends while an entry is inflated: the entry is given up and its
+// part file removed, no later one is begun, nothing is shown, sounded or
+// opened, and the window, which holds the program file, is released only once
+// the run has returned to the message loop.
+TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
+  Prepare(Spec({CompressedEntry("C:\\gross.txt", Noise(1 << 20)), StoredEntry("C:\\b.txt", "beta")}), "geheim",
+          Folder("out"));
+  std::string statusAtEnd;
+  std::set<std::string> filesAtEnd;
+  bool runReturnedWithTheStream = false;
+  headless::QueueEvent([&] {
+    form_->OkButton->OnClick();
+    runReturnedWithTheStream = form_->ArchiveStream != nullptr;
+  });
+  headless::QueueEventAtPump(12, [&] {
+    statusAtEnd = form_->StatusLabel->Text();
+    filesAtEnd = FilesWritten();
+    headless::EndSession(*form_->MainForm);
+  });
+
+  EXPECT_EQ(platform::RunMessageLoop(*form_->MainForm), 0);
+
+  EXPECT_EQ(statusAtEnd, "Dekomprimiere gross.txt");
+  EXPECT_EQ(filesAtEnd, std::set<std::string>{"out/~.ombrix-part"});
+  EXPECT_EQ(FilesWritten(), std::set<std::string>{});
+  EXPECT_EQ(Recorded(), Events{});
+  EXPECT_TRUE(runReturnedWithTheStream);
+  EXPECT_FALSE(form_->ArchiveStream);
+  EXPECT_TRUE(platform::ProgramEnding());
 }
 
 TEST_F(Run, AnOkClickTakenInsideARunStartsNoSecondRun) {

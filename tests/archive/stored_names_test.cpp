@@ -52,15 +52,16 @@ TEST(StoredName, RefusesWhatWouldLeaveTheFolderOrNameADevice) {
 TEST(StoredName, OutputPathCreatesTheFoldersOfAcceptedNamesOnly) {
   TempFolder temp;
   const std::string base = temp.Path();
+  TKnownFolders known;
 
-  const std::string path = EntryOutputPath(base, "C:\\Docs\\Report\\a.txt");
+  const std::string path = EntryOutputPath(base, "C:\\Docs\\Report\\a.txt", known);
   EXPECT_EQ(path, base + "\\Docs\\Report\\a.txt");
   EXPECT_TRUE(platform::FolderExists(base + "\\Docs\\Report"));
 
-  EXPECT_EQ(EntryOutputPath(base, "C:\\Evil\\..\\..\\a.txt"), "");
+  EXPECT_EQ(EntryOutputPath(base, "C:\\Evil\\..\\..\\a.txt", known), "");
   EXPECT_FALSE(platform::FolderExists(base + "\\Evil"));
   // Without a base the path would start at the root of the drive.
-  EXPECT_EQ(EntryOutputPath("", "C:\\Docs\\a.txt"), "");
+  EXPECT_EQ(EntryOutputPath("", "C:\\Docs\\a.txt", known), "");
 }
 
 TEST(FolderTree, CreatesEveryMissingFolderAndReportsWhetherItExists) {

@@ -53,7 +53,7 @@ struct CancelCase {
 const CancelCase kCancelCases[] = {
     {"German exit", 0, "Beenden", false, false},
     {"German abort", 0, "Abbruch", true, true},
-    {"abort caption left by a failed run", 0, "Abbruch", false, true},
+    {"abort caption outside a run", 0, "Abbruch", false, false},
     {"English exit", 1, "Exit", false, false},
     {"English abort", 1, "Cancel", true, true},
     {"German caption in English", 1, "Abbruch", true, false},
@@ -62,7 +62,7 @@ const CancelCase kCancelCases[] = {
     {"unknown language, running", 2, "", true, true},
 };
 
-TEST_F(HandlersTest, CancelAbortsWhenCaptionedForAbortElseCloses) {
+TEST_F(HandlersTest, CancelAbortsARunWhenCaptionedForAbortElseCloses) {
   for (const CancelCase& c : kCancelCases) {
     SCOPED_TRACE(c.what);
     Rebuild();

@@ -195,7 +195,7 @@ TEST_F(StartupTest, CancelDuringExtractionStopsAfterTheCurrentEntry) {
   EXPECT_EQ(Recorded().beeps, std::vector<uint32_t>{0});
   EXPECT_EQ(Recorded().closeRequests, 1);
   EXPECT_TRUE(f.ProgressBar->Visible());
-  EXPECT_EQ(f.CancelButton->Text(), "Abbruch");
+  EXPECT_EQ(f.CancelButton->Text(), "Beenden");  // the run is over
 }
 
 }  // namespace

@@ -223,8 +223,47 @@ TEST_F(Win32Test, ProgressBarIsSmoothZeroToHundredAndStartsHidden) {
   EXPECT_TRUE(IsWindowVisible(window));
   for (auto [position, shown] : {std::pair{42, 42}, {100, 100}, {150, 100}, {0, 0}}) {
     bar->SetPosition(position);
+    platform::win32::Native::ShowHeldChanges(true);
     EXPECT_EQ(SendMessageA(window, PBM_GETPOS, 0, 0), shown) << position;
   }
+}
+
+// A run changes the status, the bar and the caption far faster than anyone can
+// read: a change within 30 ms of the last one shown waits, and the last state
+// comes out at the next pump late enough, or when the program waits for the
+// user, however many changes came in between.
+TEST_F(Win32Test, ChangesFasterThanTheEyeWaitAndTheLastIsAlwaysShown) {
+  Control* label = AddAt(Form(), ControlKind::Label, 10, 0, 0, 200, 20);
+  Control* bar = AddAt(Form(), ControlKind::ProgressBar, 11, 0, 30, 200, 17);
+  CreateAndShow();
+  HWND labelWindow = Child(FormWindow(), 10), barWindow = Child(FormWindow(), 11);
+  auto shownText = [&] {
+    char text[64] = {};
+    GetWindowTextA(labelWindow, text, sizeof text);
+    return std::string(text);
+  };
+  auto shownPosition = [&] { return SendMessageA(barWindow, PBM_GETPOS, 0, 0); };
+
+  label->SetText("eins");
+  bar->SetPosition(10);
+  EXPECT_EQ(shownText(), "eins");  // nothing shown for a while: at once
+  EXPECT_EQ(shownPosition(), 10);
+  for (int i = 2; i <= 50; ++i) {
+    label->SetText("Nummer " + std::to_string(i));
+    bar->SetPosition(i);
+  }
+  EXPECT_EQ(shownText(), "eins");
+  EXPECT_EQ(shownPosition(), 10);
+  Sleep(40);
+  platform::PumpPendingMessages();
+  EXPECT_EQ(shownText(), "Nummer 50");
+  EXPECT_EQ(shownPosition(), 50);
+
+  label->SetText("zuletzt");
+  EXPECT_EQ(shownText(), "Nummer 50");
+  platform::win32::Native::ShowHeldChanges(true);  // as before a message box or the idle loop
+  EXPECT_EQ(shownText(), "zuletzt");
+  EXPECT_EQ(label->Text(), "zuletzt");
 }
 
 class RichViewTest : public Win32Test {

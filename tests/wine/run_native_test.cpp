@@ -2,10 +2,16 @@
 // boxes the user must answer and what the program opens when it is done.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "dad/Dad.h"
 #include "wine/WineHost.h"
@@ -17,6 +23,17 @@ namespace wine {
 namespace {
 
 using ExtractionRun = WineTest;
+
+// The large entry of the Cancel test: its data inflates to 8 GiB from some
+// 8 MB in the archive, which takes the program seconds to read on to the zlib
+// check value; of it, it writes PlainSize, 128 MiB, so little lands on disk.
+constexpr int kLargeRunInflatedMiB = 8192;
+constexpr int kLargeRunWrittenMiB = 128;
+// What the test allows for the longest wait of a message. The program lets
+// messages through after every 30 ms of work: some 45 ms here, as Wine's clock
+// moves in steps of about 16 ms. Reports every twentieth of the data alone
+// would keep it waiting some 250 ms on this entry.
+constexpr long kLongestWaitMs = 120;
 
 const char kDecryptionFailed[] =
     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC"
@@ -31,6 +48,70 @@ dad::Bytes Pattern(size_t size, int seed) {
   dad::Bytes bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 31 + seed) % 251 ^ (i >> 7));
   return bytes;
+}
+
+// The files under a host folder, relative, with "/", in order.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), folder).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Polls the host every 20 ms until `done` holds or `ms` have passed.
+bool WaitFor(int ms, const std::function<bool()>& done) {
+  for (int waited = 0; !done(); waited += 20) {
+    if (waited >= ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+dad::WriterEntry StoredFile(const std::string& name, const std::string& content) {
+  dad::WriterEntry entry;
+  entry.name = name;
+  entry.content = dad::Bytes(content.begin(), content.end());
+  return entry;
+}
+
+// An entry whose zlib data inflates to `inflatedMiB` MiB of zero bytes from
+// about a thousandth of that, made without deflating all of it. Deflate codes
+// a MiB of zeros that follows zeros as matches at distance 1, which mean the
+// same wherever they stand after zeros: the stream is the first MiB, the block
+// of the second MiB over and over, an empty final block (bits 1, 01, then the
+// end code: 03 00) and the Adler-32 of n zeros, (n mod 65521) << 16 | 1. Its
+// PlainSize is `plainMiB` MiB: the program writes that much and reads the rest
+// on to the check value. Stored as it is, with PlainSize set apart from
+// StoredSize, it is taken for a compressed entry.
+dad::WriterEntry ZeroRun(const std::string& name, int inflatedMiB, int plainMiB) {
+  constexpr uInt kMiB = 1u << 20;
+  std::vector<uint8_t> zeros(kMiB), out(kMiB);
+  z_stream z{};
+  deflateInit(&z, 9);
+  auto deflateMiB = [&] {
+    z.next_in = zeros.data();
+    z.avail_in = kMiB;
+    z.next_out = out.data();
+    z.avail_out = kMiB;
+    deflate(&z, Z_SYNC_FLUSH);  // whole blocks, ending on a byte
+    return dad::Bytes(out.data(), z.next_out);
+  };
+  dad::Bytes stream = deflateMiB();  // with the zlib header
+  const dad::Bytes followingMiB = deflateMiB();
+  deflateEnd(&z);
+  for (int i = 1; i < inflatedMiB; ++i) stream.insert(stream.end(), followingMiB.begin(), followingMiB.end());
+  const uint64_t inflated = uint64_t{static_cast<uint32_t>(inflatedMiB)} << 20;
+  const uint32_t adler = static_cast<uint32_t>(inflated % 65521) << 16 | 1;
+  const uint8_t tail[] = {0x03, 0x00, uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
+  stream.insert(stream.end(), std::begin(tail), std::end(tail));
+  dad::WriterEntry entry;
+  entry.name = name;
+  entry.content = std::move(stream);
+  entry.overrides.plainSize = plainMiB << 20;
+  return entry;
 }
 
 // A small tree: a stored file, a compressed one in a sub-folder, and a file
@@ -129,44 +210,74 @@ TEST_F(ExtractionRun, EmptyPasswordIsRefusedWithAMessage) {
   EXPECT_EQ(Ask("visible ProgressBar"), "0");
 }
 
-TEST_F(ExtractionRun, DamagedEntryTableReportsAndKeepsTheWindowOpen) {
-  dad::ArchiveSpec spec = PlainSpec();
-  spec.entries[0].overrides.nameLength = 17;  // not a whole number of AES blocks
-  ASSERT_EQ(OpenWindow(spec), "");
-  Ask("type PasswordEdit geheim");
-  Ask("replace DestinationEdit " + Escape(WindowsPath(folder_.File("ziel"))));
-  Ask("click OkButton");
-  EXPECT_EQ(Ask("box 15000"), "DAD Fehler");
-  EXPECT_EQ(Ask("boxtext"), kDecryptionFailed);
-  Ask("answer ok");
-  EXPECT_EQ(Ask("exit 1000"), "error: timeout (after exit 1000)");
-  EXPECT_EQ(Ask("text StatusLabel"), "Dateien entschl\xFCsselt");
-  EXPECT_EQ(Ask("text CancelButton"), "Abbruch");
-  EXPECT_EQ(Ask("visible ProgressBar"), "1");
+// A run that ends in an error box leaves the window open, and idle again:
+// Cancel reads "Beenden" and a click on it ends the program.
+TEST_F(ExtractionRun, ARunEndedByAnErrorLeavesTheWindowOpenAndCancelExits) {
+  struct Case {
+    const char* what;
+    std::function<void(dad::WriterEntry&)> spoil;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"damaged table", [](dad::WriterEntry& e) { e.overrides.nameLength = 17; },  // not whole AES blocks
+       kDecryptionFailed},
+      {"entry not written", [](dad::WriterEntry& e) { e.name = "C:\\Docs\\con.txt"; },  // a device name
+       "Nicht alle Dateien konnten entpackt werden!\r\nC:\\Docs\\con.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dad::ArchiveSpec spec = PlainSpec();
+    c.spoil(spec.entries[0]);
+    ASSERT_EQ(OpenWindow(spec), "");
+    EXPECT_EQ(ExtractExpectingErrorBox(folder_.File("ziel")), c.message);
+    EXPECT_EQ(Ask("exit 1000"), "error: timeout (after exit 1000)");
+    EXPECT_EQ(Ask("text StatusLabel"), "Dateien entschl\xFCsselt");
+    EXPECT_EQ(Ask("visible ProgressBar"), "1");
+    EXPECT_EQ(Ask("text CancelButton"), "Beenden");
+    Ask("click CancelButton");
+    EXPECT_EQ(Ask("exit 15000"), "0");
+  }
 }
 
-TEST_F(ExtractionRun, MaskButtonShowsAndHidesThePassword) {
+// The mask button shows and hides the password but leaves the focus where the
+// user types, so typing goes on in the field after a click; from the keyboard
+// Tab still reaches the button, and Space and Enter press it there.
+TEST_F(ExtractionRun, MaskButtonShowsAndHidesThePasswordAndLeavesTheFocus) {
   ASSERT_EQ(OpenWindow(PlainSpec()), "");
-  Ask("type PasswordEdit geheim");
-  EXPECT_EQ(Ask("passwordchar PasswordEdit"), "42");
+  ASSERT_EQ(Ask("focus"), "PasswordEdit");
+  Ask("keys geh");
   Ask("click MaskButton");
   EXPECT_EQ(Ask("passwordchar PasswordEdit"), "0");
+  EXPECT_EQ(Ask("focus"), "PasswordEdit");
+  Ask("keys eim");
+  EXPECT_EQ(Ask("text PasswordEdit"), "geheim");
   Ask("click MaskButton");
   EXPECT_EQ(Ask("passwordchar PasswordEdit"), "42");
+  EXPECT_EQ(Ask("focus"), "PasswordEdit");
+
+  Ask("key tab");
+  Ask("key tab");
+  ASSERT_EQ(Ask("focus"), "MaskButton");
+  for (const char* key : {"space", "enter"}) {
+    SCOPED_TRACE(key);
+    const std::string before = Ask("passwordchar PasswordEdit");
+    Ask(std::string("key ") + key);
+    EXPECT_NE(Ask("passwordchar PasswordEdit"), before);
+    EXPECT_EQ(Ask("focus"), "MaskButton");
+  }
   EXPECT_EQ(Ask("text PasswordEdit"), "geheim");
 }
 
 // Cancel is taken by a pump while an entry is written: that entry is finished,
-// no later one is begun, no completion action runs and the program ends.
+// no later one is begun, no completion action runs and the program ends. Each
+// entry reads on through a long zlib stream, so that the run outlasts a click
+// however fast the writing is.
 TEST_F(ExtractionRun, CancelDuringALargeEntryStopsBeforeTheNext) {
   dad::ArchiveSpec spec = PlainSpec();
   spec.entries.clear();
-  const int kEntries = 12;
+  const int kEntries = 12, kWrittenMiB = 4;
   for (int i = 0; i < kEntries; ++i) {
-    dad::WriterEntry entry;
-    entry.name = "C:\\Gross\\teil" + std::to_string(i) + ".bin";
-    entry.content = Pattern(8 << 20, i);
-    spec.entries.push_back(entry);
+    spec.entries.push_back(ZeroRun("C:\\Gross\\teil" + std::to_string(i) + ".bin", 1024, kWrittenMiB));
   }
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
@@ -176,16 +287,65 @@ TEST_F(ExtractionRun, CancelDuringALargeEntryStopsBeforeTheNext) {
   Ask("click CancelButton");
   EXPECT_EQ(Ask("exit 60000"), "0");
   EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";
-  int written = 0;
-  for (const auto& file : fs::directory_iterator(destination + "/Gross")) {
-    const std::string name = file.path().filename().string();
-    ASSERT_EQ(name.rfind("teil", 0), 0u) << "left behind: " << name;
-    const int index = std::stoi(name.substr(4));
-    EXPECT_EQ(FileBytes(file.path().string()), spec.entries[index].content) << name;
-    ++written;
+  const std::vector<std::string> written = FilesUnder(destination);
+  for (const std::string& name : written) {
+    ASSERT_EQ(name.rfind("Gross/teil", 0), 0u) << "left behind: " << name;
+    std::error_code ignored;
+    EXPECT_EQ(fs::file_size(destination + "/" + name, ignored), uintmax_t{kWrittenMiB} << 20) << name;
   }
-  EXPECT_GE(written, 1);
-  EXPECT_LT(written, kEntries);
+  EXPECT_GE(written.size(), 1u);
+  EXPECT_LT(written.size(), size_t{kEntries});
+}
+
+// Windows ends the session while a large entry is written: the entry is given
+// up and its part file removed, no later entry is begun, no box appears, no
+// completion action runs, and the program ends with status 0 once the run has
+// returned (a window released inside the run's pump would pull the program
+// file away from under it).
+TEST_F(ExtractionRun, EndOfSessionDuringARunGivesUpTheEntryAndEnds) {
+  dad::ArchiveSpec spec = PlainSpec();
+  spec.entries = {ZeroRun("C:\\Gross\\nullen.bin", 4096, 64), StoredFile("C:\\Gross\\danach.txt", "danach")};
+  ASSERT_EQ(OpenWindow(spec), "");
+  const std::string destination = folder_.File("ziel");
+  Ask("type PasswordEdit geheim");
+  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
+  Ask("click OkButton");
+  ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
+  EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/~.ombrix-part"});
+
+  EXPECT_EQ(Ask("endsession"), "");
+  EXPECT_EQ(Ask("exit 30000"), "0");
+  EXPECT_EQ(Ask("children"), "");
+  EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{});
+}
+
+// While one entry inflates from a few pieces of input into a lot of data, the
+// window answers within a fraction of a second: a message sent to it waits for
+// the next report, which comes by time as well as by progress. A Cancel click
+// taken while it works stops the walk before the next entry, and no completion
+// action runs.
+TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
+  dad::ArchiveSpec spec = PlainSpec();
+  spec.entries = {ZeroRun("C:\\Gross\\nullen.bin", kLargeRunInflatedMiB, kLargeRunWrittenMiB),
+                  StoredFile("C:\\Gross\\danach.txt", "danach"), StoredFile("C:\\12MSGevt.txt", "Hinweis")};
+  ASSERT_EQ(OpenWindow(spec), "");
+  const std::string destination = folder_.File("ziel");
+  Ask("type PasswordEdit geheim");
+  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
+  Ask("click OkButton");
+  ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
+  Ask("click CancelButton");
+  // The large entry is still taken whole after the click; a measurement that
+  // gives a number ended before the window did, so inside that entry.
+  const std::string longestWait = Ask("latency 1000");
+  EXPECT_EQ(Ask("exit 120000"), "0");
+  EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";
+  EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/nullen.bin"});
+  std::error_code ignored;
+  EXPECT_EQ(fs::file_size(destination + "/Gross/nullen.bin", ignored), uintmax_t{kLargeRunWrittenMiB} << 20);
+  RecordProperty("LongestWaitMs", longestWait);
+  ASSERT_EQ(longestWait.find_first_not_of("0123456789"), std::string::npos) << longestWait;
+  EXPECT_LT(std::stol(longestWait), kLongestWaitMs);
 }
 
 // An archive made by the command-line packer opens in the window and gives
@@ -204,7 +364,7 @@ TEST_F(ExtractionRun, ArchivePackedByDadExtractsInTheWindow) {
     const fs::path saved = fs::current_path();
     fs::current_path(folder_.Path());
     const int status = dad::RunDad({"pack", "-o", program, "-p", "Pa$$wort", "--stub",
-                                    Win64Build() + "/ombrix.exe", "-q", "eingabe"}, console);
+                                    StubPath(), "-q", "eingabe"}, console);
     fs::current_path(saved);
     ASSERT_EQ(status, dad::kExitOk) << err.str();
   }

@@ -125,6 +125,14 @@ TEST_F(MainWindow, CancelBeforeAnyRunExits) {
   EXPECT_EQ(Ask("exit 15000"), "0");
 }
 
+// Outside a run the end of the session releases the window at once, and the
+// program ends.
+TEST_F(MainWindow, EndOfSessionEndsAnIdleProgram) {
+  ASSERT_EQ(OpenWindow(PlainSpec()), "");
+  EXPECT_EQ(Ask("endsession"), "");
+  EXPECT_EQ(Ask("exit 15000"), "0");
+}
+
 // The shell opens whatever the link names; a program that stays open shows
 // that it was opened (a browser here would end at once, with nothing to show).
 TEST_F(MainWindow, LinkLabelOpensTheArchiveLink) {

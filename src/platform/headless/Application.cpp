@@ -27,7 +27,9 @@ struct State {
   std::deque<Answer> answers;
   std::string folderChoice;
   int pumps = 0;
+  int pumpDepth = 0;
   bool ending = false;
+  bool destroyed = false;  // the form, at the end of the session
 };
 
 State& S() {
@@ -58,6 +60,17 @@ Control* FirstTabStop(Control& control) {
     if (Control* found = FirstTabStop(*child)) return found;
   }
   return nullptr;
+}
+
+// One pump's work: the events due at this pump, then the queue.
+void RunDueEvents() {
+  int pump = ++S().pumps;
+  auto range = S().atPump.equal_range(pump);
+  std::vector<std::function<void()>> due;
+  for (auto it = range.first; it != range.second; ++it) due.push_back(std::move(it->second));
+  S().atPump.erase(range.first, range.second);
+  for (auto& event : due) S().queue.push_back(QueuedEvent{std::move(event)});
+  DrainQueue();
 }
 
 void Destroy(Control& control) {
@@ -92,20 +105,21 @@ void CenterOnScreen(Control& form) {
 int RunMessageLoop(Control& form) {
   form.SetVisible(true);
   if (Control* first = FirstTabStop(form)) first->SetFocus();
-  while (!S().ending && (!S().queue.empty() || !S().atPump.empty())) PumpPendingMessages();
-  Destroy(form);
+  // Each round counts as a pump for QueueEventAtPump, though no handler is at
+  // work around it.
+  while (!S().ending && (!S().queue.empty() || !S().atPump.empty())) RunDueEvents();
+  if (!S().destroyed) Destroy(form);
   return 0;
 }
 
 void PumpPendingMessages() {
-  int pump = ++S().pumps;
-  auto range = S().atPump.equal_range(pump);
-  std::vector<std::function<void()>> due;
-  for (auto it = range.first; it != range.second; ++it) due.push_back(std::move(it->second));
-  S().atPump.erase(range.first, range.second);
-  for (auto& event : due) S().queue.push_back(QueuedEvent{std::move(event)});
-  DrainQueue();
+  S().pumpDepth++;
+  RunDueEvents();
+  S().pumpDepth--;
 }
+
+// Every report pumps: the tests count pumps to run their events.
+void LetMessagesThrough() { PumpPendingMessages(); }
 
 void PumpPaintMessages(Control&) {
   // Nothing is painted headless; pending paints are never waiting.
@@ -117,6 +131,8 @@ void PostCloseRequest(Control&) {
   // The window answers WM_CLOSE with a quit message.
   S().queue.push_back(QueuedEvent{[] { S().queue.push_back(QueuedEvent{nullptr, true}); }});
 }
+
+bool InsidePump() { return S().pumpDepth > 0; }
 
 bool ProgramEnding() { return S().ending; }
 
@@ -163,6 +179,14 @@ void QueueEvent(std::function<void()> event) { S().queue.push_back(QueuedEvent{s
 void QueueEventAtPump(int n, std::function<void()> event) { S().atPump.emplace(S().pumps + n, std::move(event)); }
 
 int PumpCount() { return S().pumps; }
+
+void EndSession(Control& form) {
+  if (form.OnEndSession) form.OnEndSession();
+  S().ending = true;
+  if (InsidePump()) return;
+  Destroy(form);
+  S().destroyed = true;
+}
 
 void SetFolderChoice(const std::string& path) { S().folderChoice = path; }
 

@@ -49,6 +49,12 @@ void QueueEvent(std::function<void()> event);
 void QueueEventAtPump(int n, std::function<void()> event);
 int PumpCount();
 
+// The system's session ends (WM_ENDSESSION) now: runs the form's OnEndSession
+// and marks the program as ending. The form is destroyed (its OnDestroy
+// handlers run) at once, or, when this comes inside a pump, by RunMessageLoop
+// once control is back in it.
+void EndSession(Control& form);
+
 // What BrowseForFolder answers; empty means the user cancelled.
 void SetFolderChoice(const std::string& path);
 

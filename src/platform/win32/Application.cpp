@@ -4,16 +4,34 @@
 // takes the quit (the main loop or a pump inside a running handler) marks the
 // program as ending, and the main loop stops as soon as control is back in it.
 // Only then is the form destroyed, so a run in progress always finishes first.
+// The end of the session (WM_ENDSESSION) taken inside a pump is held back the
+// same way; elsewhere the form is destroyed at once (see Form.cpp).
 #include "platform/win32/Native.h"  // first: brings windows.h, which the headers below need
 
 #include <commctrl.h>
 #include <objbase.h>
+
+#include "platform/Clock.h"
 
 namespace platform {
 
 namespace {
 
 bool ending = false;
+// A click waits at most this long for a progress report's pump, well within
+// the tenth of a second that a person takes for prompt.
+constexpr uint32_t kLetThroughIntervalMs = 20;
+int pumpDepth = 0;  // pumps running, one inside the other
+
+// Counts a pump for as long as it runs: messages sent from other threads are
+// handled inside PeekMessage itself, not only those it hands on.
+class TPumpScope {
+ public:
+  TPumpScope() { ++pumpDepth; }
+  ~TPumpScope() { --pumpDepth; }
+  TPumpScope(const TPumpScope&) = delete;
+  TPumpScope& operator=(const TPumpScope&) = delete;
+};
 
 using win32::Native;
 
@@ -119,6 +137,8 @@ int RunMessageLoop(Control& form) {
   }
   MSG message;
   while (!ending && IsWindow(window)) {
+    // The program waits for the user: everything held back is shown first.
+    Native::ShowHeldChanges(true);
     BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == -1) break;
     TakeMessage(message);
@@ -128,6 +148,8 @@ int RunMessageLoop(Control& form) {
 }
 
 void PumpPendingMessages() {
+  TPumpScope pumping;
+  Native::ShowHeldChanges(false);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) TakeMessage(message);
 }
@@ -135,6 +157,7 @@ void PumpPendingMessages() {
 void PumpPaintMessages(Control& window) {
   HWND hwnd = win32::WindowOf(&window);
   if (hwnd == nullptr) return;
+  TPumpScope pumping;
   MSG message;
   // A paint request of the window or one of its children is still waiting.
   while (PeekMessageA(&message, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
@@ -147,6 +170,18 @@ void PostCloseRequest(Control& form) {
   HWND window = win32::WindowOf(&form);
   if (window == nullptr || !PostMessageA(window, WM_CLOSE, 0, 0)) ending = true;
 }
+
+void LetMessagesThrough() {
+  static uint32_t pumpedAt = 0;
+  static bool pumped = false;
+  const uint32_t now = Milliseconds();
+  if (pumped && now - pumpedAt < kLetThroughIntervalMs) return;
+  pumped = true;
+  pumpedAt = now;
+  PumpPendingMessages();
+}
+
+bool InsidePump() { return pumpDepth > 0; }
 
 bool ProgramEnding() { return ending; }
 

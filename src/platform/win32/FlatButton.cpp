@@ -2,6 +2,11 @@
 // key and BM_CLICK behaviour; we draw it flat: an edge only while the pointer
 // is over it or it has the focus, a black frame when focused, a sunken edge and
 // a shifted caption while pressed.
+//
+// A button that is not to take the focus when clicked (FocusOnClick off) still
+// lets the system button take it on the press: taking it away while the button
+// is held makes the system button drop its capture, and the click is lost. The
+// focus goes back to where it was once the button is released.
 #include "platform/win32/Drawing.h"
 #include "platform/win32/Native.h"
 
@@ -45,10 +50,30 @@ class FlatButton : public Native {
         hot_ = false;
         Invalidate();
         break;
+      case WM_LBUTTONDOWN:
+        NoteFocusBeforePress();
+        break;
       case WM_LBUTTONDBLCLK:
         // An owner-drawn button reports a quick second click as a double click
         // only; here it is a second press like the first.
+        NoteFocusBeforePress();
         return Default(WM_LBUTTONDOWN, wParam, lParam);
+      case WM_LBUTTONUP: {
+        // Taken first: the system button lets its capture go before it reports
+        // the click, inside the call below.
+        HWND back = focusBeforePress_;
+        focusBeforePress_ = nullptr;
+        LRESULT result = Default(message, wParam, lParam);
+        // Unless the click itself moved the focus on.
+        if (back != nullptr && GetFocus() == hwnd_ && IsWindow(back) && IsWindowVisible(back) && IsWindowEnabled(back))
+          ::SetFocus(back);
+        return result;
+      }
+      case WM_CAPTURECHANGED:
+        // The press ended without a release here (another window took the
+        // mouse, or the focus went elsewhere): the focus stays where it is now.
+        if (reinterpret_cast<HWND>(lParam) != hwnd_) focusBeforePress_ = nullptr;
+        break;
       case WM_KEYDOWN:
         if (wParam == VK_RETURN && (lParam & (1 << 30)) == 0) {
           Fire(control_.OnClick);
@@ -66,14 +91,9 @@ class FlatButton : public Native {
  private:
   void DrawBuffered(HDC target, const RECT& area, bool pressed) {
     int width = area.right - area.left, height = area.bottom - area.top;
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP image = CreateCompatibleBitmap(target, width, height);
-    HGDIOBJ oldImage = SelectObject(dc, image);
+    HDC dc = image_.Prepare(target, width, height);
     Draw(dc, RECT{0, 0, width, height}, pressed);
     BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldImage);
-    DeleteObject(image);
-    DeleteDC(dc);
   }
 
   void Draw(HDC dc, const RECT& client, bool pressed) {
@@ -100,7 +120,14 @@ class FlatButton : public Native {
     SelectObject(dc, oldFont);
   }
 
+  void NoteFocusBeforePress() {
+    HWND focus = GetFocus();
+    focusBeforePress_ = !control_.FocusOnClick() && focus != hwnd_ ? focus : nullptr;
+  }
+
   bool hot_ = false;
+  OffscreenImage image_;
+  HWND focusBeforePress_ = nullptr;  // to give the focus back to after a press
 };
 
 }  // namespace

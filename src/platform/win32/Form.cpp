@@ -44,8 +44,19 @@ class Form : public Native {
         PostQuitMessage(0);
         return 0;
       case WM_ENDSESSION:
-        // Windows is going down: release everything now, as a close would.
-        if (wParam) DestroyWindow(hwnd_);
+        // Windows is going down: the program is told and marked as ending, and
+        // everything is released as a close would. Inside a pump a handler is
+        // still at work on the window and what it holds; the message loop then
+        // destroys the window once control is back in it.
+        if (wParam) {
+          Fire(control_.OnEndSession);
+          MarkEnding();
+          if (!InsidePump()) {
+            DestroyWindow(hwnd_);
+            // A message loop waiting for a message would not see the end.
+            PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+          }
+        }
         return 0;
       case WM_DESTROY:
         MarkEnding();

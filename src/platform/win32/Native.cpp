@@ -1,12 +1,25 @@
 #include "platform/win32/Native.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/Clock.h"
+#include <algorithm>
+#include <vector>
+
+#include "platform/Clock.h"
 #include "platform/win32/Drawing.h"
 
 namespace platform::win32 {
 
 namespace {
 
-constexpr const char* kNativeProperty = "OmbrixNative";
+// About the pace of a film: faster than anyone reads, slow enough to cost little.
+constexpr uint32_t kRepaintIntervalMs = 30;
+
+// Controls with a change held back, in the order they were first held.
+std::vector<Native*> held;
+
 
 // The child a parent's message is about, for the messages handed to the child.
 HWND NotifyingChild(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -35,8 +48,14 @@ bool SameRect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+// Kept in the user data of the windows that run our procedure: looked up for
+// every message, and under Wine a window property is a round trip to its
+// server where the user data is read in the process. A window of another
+// procedure (a control's own inner window) may use its user data otherwise.
 Native* NativeOf(HWND hwnd) {
-  return hwnd != nullptr ? static_cast<Native*>(GetPropA(hwnd, kNativeProperty)) : nullptr;
+  if (hwnd == nullptr) return nullptr;
+  if (GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Native::WindowProc)) return nullptr;
+  return reinterpret_cast<Native*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
 HWND WindowOf(const Control* control) {
@@ -45,6 +64,7 @@ HWND WindowOf(const Control* control) {
 }
 
 Native::~Native() {
+  held.erase(std::remove(held.begin(), held.end(), this), held.end());
   if (hwnd_ == nullptr) return;
   HWND hwnd = hwnd_;
   Detach();  // no handler runs for a control that is being released
@@ -108,12 +128,12 @@ bool Native::Reflected(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
 void Native::Attach(HWND hwnd) {
   hwnd_ = hwnd;
-  SetPropA(hwnd, kNativeProperty, this);
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 void Native::Detach() {
   if (baseProc_ != nullptr) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
-  RemovePropA(hwnd_, kNativeProperty);
+  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
   baseProc_ = nullptr;
   hwnd_ = nullptr;
 }
@@ -153,6 +173,52 @@ void Native::ApplyBorder() {
 
 void Native::Apply(Change change) {
   if (hwnd_ == nullptr) return;
+  if (Paced(change) && !Due()) {
+    if (!heldText_ && !heldProgress_) held.push_back(this);
+    (change == Change::Text ? heldText_ : heldProgress_) = true;
+    return;
+  }
+  Show(change);
+}
+
+void Native::ShowHeldChanges(bool all) {
+  if (held.empty()) return;
+  std::vector<Native*> waiting;
+  waiting.swap(held);
+  for (Native* native : waiting) {
+    if (!all && !native->Due()) {
+      held.push_back(native);
+      continue;
+    }
+    const bool text = native->heldText_, progress = native->heldProgress_;
+    native->heldText_ = native->heldProgress_ = false;
+    if (text) native->Show(Change::Text);
+    if (progress) native->Show(Change::Progress);
+  }
+}
+
+bool Native::Paced(Change change) const {
+  switch (control_.Kind()) {
+    case ControlKind::Form:
+    case ControlKind::Label:
+    case ControlKind::ShadowLabel:
+      return change == Change::Text;
+    case ControlKind::ProgressBar:
+      return change == Change::Progress;
+    default:
+      return false;
+  }
+}
+
+bool Native::Due() const { return !shownOnce_ || Milliseconds() - shownAt_ >= kRepaintIntervalMs; }
+
+void Native::Show(Change change) {
+  if (Paced(change)) {
+    shownAt_ = Milliseconds();
+    shownOnce_ = true;
+    // A change shown now makes an older held one of the same kind moot.
+    (change == Change::Text ? heldText_ : heldProgress_) = false;
+  }
   switch (change) {
     case Change::Bounds:
       ApplyBounds();

@@ -1,7 +1,7 @@
 // The win32 backend's own shapes: one Native per Control, owning its HWND.
 //
 // Every window of ours, own class or subclassed system control, runs through
-// one window procedure that finds its Native in a window property. Messages that
+// one window procedure that finds its Native in the window's user data. Messages that
 // Windows sends to a parent about a child (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
 // WM_CTLCOLOR*) are handed to the child's Native first, so each kind keeps its
 // behaviour in one place. The Control keeps all state; a Native only shows it
@@ -30,7 +30,16 @@ class Native : public NativeControl {
   HWND Handle() const { return hwnd_; }
   Control& Owner() const { return control_; }
 
+  // Pushes a change of the control into its window. A new caption, label text
+  // or bar position is held back while the control was shown less than about
+  // 30 ms ago: a run reports progress far more often than anyone can read it,
+  // and under Wine every repaint and caption costs. ShowHeldChanges shows what
+  // was held, so the last state of every control is always shown.
   void Apply(Change change) override;
+  // Shows every held change (all), or those whose control was shown long
+  // enough ago. Called by the pumps, and with all before the program waits
+  // for the user (the idle message loop, a message box).
+  static void ShowHeldChanges(bool all);
   std::string ReadText() override;
   bool HasFocus() override;
   void LoadRichText(const std::string&, bool) override {}
@@ -86,10 +95,17 @@ class Native : public NativeControl {
   void Attach(HWND hwnd);
   void Detach();
   void ApplyBounds();
+  void Show(Change change);
+  // Captions, label texts and bar positions: the changes a run makes all along.
+  bool Paced(Change change) const;
+  bool Due() const;
 
   WNDPROC baseProc_ = nullptr;  // system controls: the class's own procedure
   bool realigning_ = false;
   OffscreenImage buffer_;  // own-drawn kinds paint here first
+  uint32_t shownAt_ = 0;   // when a paced change was last shown (platform::Milliseconds)
+  bool shownOnce_ = false;
+  bool heldText_ = false, heldProgress_ = false;
 };
 
 Native* NativeOf(HWND hwnd);

@@ -15,6 +15,8 @@ HWND OwnerWindow(Control* owner) { return owner != nullptr ? win32::WindowOf(&ow
 }  // namespace
 
 int ShowMessageBox(Control* owner, const std::string& text, const std::string& caption, uint32_t type) {
+  // The box waits for the user, who is to see the window as it stands.
+  win32::Native::ShowHeldChanges(true);
   return MessageBoxA(OwnerWindow(owner), text.c_str(), caption.c_str(), type);
 }
 

@@ -46,6 +46,8 @@ void EndChildren(DWORD parent);
 // Input (Input.cpp).
 enum class KeyPhase { DownAndUp, Down, Up };
 bool PressKeys(const Target& target, const std::string& keys, KeyPhase phase);
+// Types `text` as key presses, into whatever control has the focus.
+bool TypeKeys(const Target& target, const std::string& text);
 bool ClickAt(HWND control);
 void TypeText(HWND edit, const std::string& text);
 

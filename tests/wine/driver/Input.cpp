@@ -59,6 +59,23 @@ bool PressKeys(const Target& target, const std::string& keys, KeyPhase phase) {
   return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
 }
 
+bool TypeKeys(const Target& target, const std::string& text) {
+  if (!target.main) return false;
+  BringToFront(target.main);
+  std::vector<INPUT> events;
+  for (unsigned char c : text) {
+    const SHORT scan = VkKeyScanA(static_cast<CHAR>(c));
+    if (scan == -1) return false;
+    const WORD key = LOBYTE(scan);
+    const bool shifted = (HIBYTE(scan) & 1) != 0;
+    if (shifted) events.push_back(KeyEvent(VK_SHIFT, false));
+    events.push_back(KeyEvent(key, false));
+    events.push_back(KeyEvent(key, true));
+    if (shifted) events.push_back(KeyEvent(VK_SHIFT, true));
+  }
+  return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
+}
+
 bool ClickAt(HWND control) {
   RECT rect{};
   if (!GetWindowRect(control, &rect)) return false;

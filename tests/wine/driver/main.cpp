@@ -14,6 +14,7 @@
 //   focus                 the control with the keyboard focus -> ok NAME
 //   type CONTROL TEXT     types into an edit box
 //   replace CONTROL TEXT  selects all of its text and types over it
+//   keys TEXT             types TEXT as real key presses, into the focus
 //   key CHORD             tab, shift+tab, enter ... as real key presses
 //   keydown|keyup CHORD   only the one half of a key press
 //   click CONTROL         a real mouse click at the control's centre
@@ -21,6 +22,10 @@
 //   children              the programs of its child processes
 //   pointer X Y           moves the mouse pointer there
 //   temp                  the temporary folder Windows programs are given
+//   latency MS            sends its window one message after the other for MS
+//                         and waits for each -> ok LONGEST-WAIT-IN-MS
+//   endsession            Windows ends the session: WM_QUERYENDSESSION, then
+//                         WM_ENDSESSION (TRUE) sent to its window -> ok
 //   screen | sleep MS | kill
 //
 // CONTROL is a name of ui/ControlIds.h or a number. When input ends, the
@@ -225,6 +230,12 @@ std::string Replace(Session& s, const std::string& args) {
   return Ok();
 }
 
+std::string Keys(Session& s, const std::string& args) {
+  if (!TypeKeys(s.target, Unescape(args))) return Error("cannot type " + args);
+  Settle(s.target);
+  return Ok();
+}
+
 std::string PressIn(Session& s, const std::string& args, KeyPhase phase) {
   if (!PressKeys(s.target, args, phase)) return Error("cannot press " + args);
   Settle(s.target);
@@ -274,6 +285,36 @@ std::string TempFolder(Session&, const std::string&) {
   return Ok(Escape(path));
 }
 
+// The program answers a sent message only when it looks at its queue, so the
+// longest wait tells how long it kept its window waiting while it worked.
+std::string Latency(Session& s, const std::string& args) {
+  if (!s.target.main || !IsWindow(s.target.main)) return Error("no window");
+  const DWORD span = Millis(args, 1000);
+  DWORD longest = 0;
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < span;) {
+    const DWORD sent = GetTickCount();
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(s.target.main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored))
+      return Error(Running(s.target) ? "no answer within 30 s" : "exited " + ExitCode(s));
+    const DWORD waited = GetTickCount() - sent;
+    if (waited > longest) longest = waited;
+    Sleep(1);
+  }
+  return Ok(std::to_string(longest));
+}
+
+// Sent as Windows sends them, one after the other; the program answers each
+// only when it looks at its queue.
+std::string EndSession(Session& s, const std::string&) {
+  if (!s.target.main || !IsWindow(s.target.main)) return Error("no window");
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(s.target.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer))
+    return Error("no answer to WM_QUERYENDSESSION");
+  if (!SendMessageTimeoutA(s.target.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer))
+    return Error("no answer to WM_ENDSESSION");
+  return Ok();
+}
+
 std::string Screen(Session&, const std::string&) {
   return Ok(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)));
 }
@@ -296,7 +337,7 @@ const std::map<std::string, Handler> kCommands = {
     {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
     {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
     {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
-    {"kill", Kill},
+    {"kill", Kill},         {"keys", Keys},           {"latency", Latency}, {"endsession", EndSession},
 };
 
 std::string Run(Session& session, const std::string& line) {
