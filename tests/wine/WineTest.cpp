@@ -86,10 +86,14 @@ std::string WineTest::OpenWindow(const dad::ArchiveSpec& spec) {
   return Ask("window 20000");
 }
 
-std::string WineTest::ExtractExpectingErrorBox(const std::string& destination) {
+void WineTest::StartExtraction(const std::string& destination) {
   Ask("type PasswordEdit geheim");
   Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
   Ask("click OkButton");
+}
+
+std::string WineTest::ExtractExpectingErrorBox(const std::string& destination) {
+  StartExtraction(destination);
   const std::string caption = Ask("box 30000");
   if (caption != "DAD Fehler") return "no error box: " + caption;
   const std::string text = Ask("boxtext");

@@ -35,8 +35,10 @@ class WineTest : public ::testing::Test {
   // Writes, starts and waits for the window; "" when it stands.
   std::string OpenWindow(const dad::ArchiveSpec& spec);
 
-  // Types the password "geheim" and `destination` (a host path), presses OK
-  // and answers the error box that must follow: its text, or why there was none.
+  // Types the password "geheim" and `destination` (a host path) and presses OK.
+  void StartExtraction(const std::string& destination);
+  // Starts an extraction and answers the error box that must follow: its
+  // text, or why there was none.
   std::string ExtractExpectingErrorBox(const std::string& destination);
 
   DriverSession& Driver() { return *driver_; }

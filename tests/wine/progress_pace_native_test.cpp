@@ -66,9 +66,7 @@ TEST_F(ProgressPace, ATreeOfTinyEntriesEndsShowingItsLastState) {
   ASSERT_EQ(Ask("window 20000"), "");
 
   const std::string destination = folder_.File("ziel");
-  Ask("type PasswordEdit geheim");
-  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
-  Ask("click OkButton");
+  StartExtraction(destination);
   ASSERT_EQ(Ask("box 120000"), "DAD Fehler");
   EXPECT_NE(Ask("boxtext").find("frage?.txt"), std::string::npos);
   Ask("answer ok");
@@ -94,9 +92,7 @@ TEST_F(ProgressPace, CancelIsTakenWhileATreeOfTinyEntriesIsWritten) {
   const int kEntries = 3000;
   ASSERT_EQ(OpenWindow(TinyTree(kEntries)), "");
   const std::string destination = folder_.File("ziel");
-  Ask("type PasswordEdit geheim");
-  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
-  Ask("click OkButton");
+  StartExtraction(destination);
   // Under way: the first entries are out.
   for (int wait = 0; wait < 200 && !fs::exists(destination + "/" + HostName(0)); ++wait) Ask("sleep 25");
   ASSERT_TRUE(fs::exists(destination + "/" + HostName(0)));

@@ -281,9 +281,7 @@ TEST_F(ExtractionRun, CancelDuringALargeEntryStopsBeforeTheNext) {
   }
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
-  Ask("type PasswordEdit geheim");
-  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
-  Ask("click OkButton");
+  StartExtraction(destination);
   Ask("click CancelButton");
   EXPECT_EQ(Ask("exit 60000"), "0");
   EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";
@@ -307,9 +305,7 @@ TEST_F(ExtractionRun, EndOfSessionDuringARunGivesUpTheEntryAndEnds) {
   spec.entries = {ZeroRun("C:\\Gross\\nullen.bin", 4096, 64), StoredFile("C:\\Gross\\danach.txt", "danach")};
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
-  Ask("type PasswordEdit geheim");
-  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
-  Ask("click OkButton");
+  StartExtraction(destination);
   ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
   EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/~.ombrix-part"});
 
@@ -330,9 +326,7 @@ TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
                   StoredFile("C:\\Gross\\danach.txt", "danach"), StoredFile("C:\\12MSGevt.txt", "Hinweis")};
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
-  Ask("type PasswordEdit geheim");
-  Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
-  Ask("click OkButton");
+  StartExtraction(destination);
   ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
   Ask("click CancelButton");
   // The large entry is still taken whole after the click; a measurement that
