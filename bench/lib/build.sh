@@ -1,28 +1,10 @@
 # Sourced by bench/run: what the benchmark needs on this machine, and the
 # programs it measures, built from one commit.
 
-# The 32-bit Wine (package wine32 of the i386 architecture) only where
-# choose_wines has found that 32-bit programs run.
+# The project's installer (which adds wine32 where 32-bit programs run), with
+# the peers and tools only the benchmark uses.
 install_missing() {
-  local packages=(cmake ninja-build g++ libssl-dev zlib1g-dev googletest
-                  g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix
-                  libz-mingw-w64-dev 7zip nsis nsis-common openssl qpdf wine64 xvfb time)
-  local missing=() package sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  if has_wine win32; then
-    packages+=(wine32:i386)
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-      echo "== adding the i386 architecture (for wine32)"
-      $sudo dpkg --add-architecture i386
-    fi
-  fi
-  for package in "${packages[@]}"; do
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-  done
-  ((${#missing[@]})) || return 0
-  echo "== installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "$root/scripts/install-deps" 7zip nsis nsis-common openssl qpdf time
 }
 
 # A worktree of its own at the commit measured, so that edits in progress in
