@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/Aes.h"
+#include "crypto/DecryptStream.h"
 
 namespace {
 

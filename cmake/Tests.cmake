@@ -50,6 +50,13 @@ endif()
 if(NOT WIN32 AND TARGET ombrix_dad)
   ombrix_suite(wine ombrix_dad NO_TEST)
 endif()
+# project()'s number, apart from the generated header, for the suites that
+# check that dad and the stubs say it.
+foreach(suite dad wine)
+  if(TARGET ${suite}_tests)
+    target_compile_definitions(${suite}_tests PRIVATE OMBRIX_EXPECTED_VERSION="${PROJECT_VERSION}")
+  endif()
+endforeach()
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED)
   foreach(suite base crypto archive ui)

@@ -2,11 +2,12 @@
 // the ciphertext is read and decrypted one piece at a time and, for a
 // compressed entry, inflated as it arrives, so that the memory an entry takes
 // does not grow with its size.
+#include "archive/EntryBody.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "archive/Entries.h"
 #include "base/DecompressionStream.h"
 #include "crypto/Aes.h"
 #include "platform/Clock.h"
@@ -21,9 +22,9 @@ constexpr int32_t kPieceSize = TDecompressionStream::kInputPieceSize;
 // tick of the clock (GetTickCount moves in steps of about 16 ms).
 constexpr uint32_t kReportIntervalMs = 30;
 
-// Copies exactly `count` (more than 0) bytes; false when the source delivers
-// fewer or the destination takes fewer.
-bool CopyExactly(TStream& source, TStream& dest, int64_t count) { return dest.CopyFrom(source, count) == count; }
+const char kShortData[] = "the data ends before its stated size";
+const char kWriteFault[] = "the file cannot be written whole";
+const char kSessionEnded[] = "given up: the session is ending";
 
 // The plaintext of a body as a read-only stream over the archive: each piece
 // of ciphertext is decrypted when the reader gets to it, the CBC chain carried
@@ -111,41 +112,79 @@ class TBodyPlainStream : public TStream {
 // the rest of the stream is read on to it, so that damaged data is not taken
 // for a good file. Data that goes on beyond PlainSize is cut there, but it too
 // must pass the check.
-bool CopyInflated(TMainForm& form, const TEntryHeader& header, TBodyPlainStream& plain, TStream& dest) {
+std::string CopyInflated(TMainForm& form, const TEntryHeader& header, TBodyPlainStream& plain, TStream& dest) {
   TDecompressionStream inflater(plain);
   form.EntryPlainSize = header.PlainSize;
   if (form.DecompressProgress) form.DecompressProgress(inflater);
   std::vector<uint8_t> piece(kPieceSize);
   for (int32_t left = header.PlainSize; left > 0;) {
     const int32_t got = inflater.Read(piece.data(), std::min(left, kPieceSize));
-    if (got <= 0 || dest.Write(piece.data(), got) != got || !plain.KeepResponsive()) return false;
+    if (got <= 0) return kShortData;
+    if (dest.WriteUpTo(piece.data(), got) != got) return kWriteFault;
+    if (!plain.KeepResponsive()) return kSessionEnded;
     left -= got;
   }
   while (inflater.Read(piece.data(), kPieceSize) > 0) {
-    if (!plain.KeepResponsive()) return false;
+    if (!plain.KeepResponsive()) return kSessionEnded;
   }
-  return inflater.Finished();
+  return inflater.Finished() ? "" : "the data ends before the zlib check value";
+}
+
+// Exactly `count` (more than 0) plaintext bytes.
+std::string CopyPlain(TBodyPlainStream& plain, TStream& dest, int64_t count) {
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(count, kPieceSize)));
+  for (int64_t left = count; left > 0;) {
+    const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(left, kPieceSize));
+    const int32_t got = plain.ReadUpTo(piece.data(), wanted);
+    if (dest.WriteUpTo(piece.data(), got) != got) return kWriteFault;
+    if (got < wanted) return kShortData;
+    left -= got;
+  }
+  return "";
+}
+
+// Why the header alone rules the body out, or "".
+std::string HeaderProblem(const TEntryHeader& header) {
+  if (header.EncryptedSize == 0) {
+    return header.PlainSize == 0 ? "" : "it has no body but states a size of " + std::to_string(header.PlainSize);
+  }
+  if (header.EncryptedSize % kBlockSize != 0) return "the body is not a whole number of AES blocks";
+  if (header.PlainSize < 0) return "its stated size is negative";
+  if (IsCompressed(header) && header.PlainSize == 0) return "it is compressed but states no size";
+  return "";
+}
+
+std::string TakeBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
+  form.ProgressTotal = header.EncryptedSize;
+  TBodyPlainStream plain(form, header.EncryptedSize, key);
+  std::string problem;
+  if (IsCompressed(header)) {
+    problem = CopyInflated(form, header, plain, dest);
+  } else {
+    problem = CopyPlain(plain, dest, header.PlainSize == 0 ? header.EncryptedSize : header.PlainSize);
+  }
+  if (problem.empty()) plain.Finish();
+  // A body cut short by the end of the session is given up, not damaged.
+  if (!problem.empty() && form.SessionEnding) problem = kSessionEnded;
+  return problem;
 }
 
 }  // namespace
 
-bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
-  // No body: an empty file, unless the header promises content.
-  if (header.EncryptedSize == 0) return header.PlainSize == 0;
-  if (header.EncryptedSize % kBlockSize != 0 || header.PlainSize < 0) return false;
-  if (IsCompressed(header) && header.PlainSize == 0) return false;
-  try {
-    form.ProgressTotal = header.EncryptedSize;
-    TBodyPlainStream plain(form, header.EncryptedSize, key);
-    bool taken;
-    if (IsCompressed(header)) {
-      taken = CopyInflated(form, header, plain, dest);
-    } else {
-      taken = CopyExactly(plain, dest, header.PlainSize == 0 ? header.EncryptedSize : header.PlainSize);
+bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest,
+                   std::string* problem) {
+  std::string why = HeaderProblem(header);
+  if (why.empty() && header.EncryptedSize > 0) {
+    try {
+      why = TakeBody(form, header, key, dest);
+    } catch (const EDecompressionError& error) {
+      why = error.Detail().empty() ? "the zlib data is invalid" : "the zlib data is invalid (" + error.Detail() + ")";
+    } catch (const std::exception& error) {
+      why = error.what();
+    } catch (...) {
+      why = "it cannot be taken";
     }
-    if (taken) plain.Finish();
-    return taken;
-  } catch (...) {
-    return false;
   }
+  if (problem != nullptr) *problem = why;
+  return why.empty();
 }

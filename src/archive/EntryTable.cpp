@@ -1,27 +1,19 @@
 #include "archive/EntryTable.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "archive/Trailer.h"
+#include "archive/EntryBody.h"
 #include "base/Exception.h"
+#include "crypto/DecryptStream.h"
 
 namespace {
 
-// The smallest entry: its header, NameLength and one name block.
-constexpr int64_t kMinEntrySize = 20 + 16;
+const TAesBlock kZeroIv{};
 
 [[noreturn]] void DamagedTable() { throw Exception("Damaged entry table"); }
 
 }  // namespace
-
-TEntryHeader ReadEntryHeader(TStream& archive) {
-  TEntryHeader header;
-  header.StoredSize = ReadInt32(archive);
-  header.PlainSize = ReadInt32(archive);
-  header.EncryptedSize = ReadInt32(archive);
-  header.RunAfterFlag = ReadInt32(archive);
-  return header;
-}
 
 void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
   const int64_t left = table.End - position;
@@ -34,39 +26,54 @@ TEntryTablePlace FindEntryTable(TMainForm& form) {
   TStream& archive = *form.ArchiveStream;
   const int64_t size = archive.Size();
   TEntryTablePlace table;
-  table.End = size - (int64_t{form.NoticeEnd} + 24);
-  if (table.End < 0 || table.End + 4 > size) DamagedTable();
+  table.End = size - TableLengthTail(form.NoticeEnd);
+  if (table.End < 0 || table.End + kWordSize > size) DamagedTable();
   archive.SetPosition(table.End);
   table.Length = ReadInt32(archive);
   table.Start = table.End - table.Length;
-  if (table.Length < 4 || table.Start < 0) DamagedTable();
+  if (table.Length < kWordSize || table.Start < 0) DamagedTable();
   archive.SetPosition(table.Start);
   table.EntryCount = ReadInt32(archive);
-  if (table.EntryCount > (table.Length - 4) / kMinEntrySize) DamagedTable();
+  if (table.EntryCount > (table.Length - kWordSize) / kMinEntrySize) DamagedTable();
   return table;
 }
 
-std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TKeyBlock& key) {
+std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock& key) {
+  source.SetPosition(0);
+  TMemoryStream plain;
+  form.ProgressTotal = static_cast<int32_t>(source.Size());
+  DecryptStream(source, source.Size(), key, kZeroIv, plain, form.DecryptProgress);
+  const std::vector<uint8_t>& bytes = plain.Bytes();
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+}
+
+TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int64_t position, const TKeyBlock& key) {
   TStream& archive = *form.ArchiveStream;
+  TEntryRecord record;
+  archive.SetPosition(position);
+  record.Header = ReadEntryHeader(archive);
+  record.NameLength = ReadInt32(archive);
+  const int64_t nameOffset = position + kEntryHeaderSize + kWordSize;
+  CheckEntryLengths(table, nameOffset, record.NameLength, record.Header.EncryptedSize);
+  TMemoryStream nameCipher;
+  if (nameCipher.CopyFrom(archive, record.NameLength) != record.NameLength) DamagedTable();
+  record.Name = DecryptName(form, nameCipher, key);
+  record.BodyOffset = nameOffset + record.NameLength;
+  return record;
+}
+
+std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TKeyBlock& key) {
   std::vector<TEntryRecord> records;
-  int64_t position = table.Start + 4;
+  int64_t position = table.Start + kWordSize;
   for (int32_t i = 0; i < table.EntryCount; ++i) {
-    TEntryRecord record;
-    archive.SetPosition(position);
-    record.Header = ReadEntryHeader(archive);
-    record.NameLength = ReadInt32(archive);
-    CheckEntryLengths(table, position + 20, record.NameLength, record.Header.EncryptedSize);
-    TMemoryStream nameCipher;
-    if (nameCipher.CopyFrom(archive, record.NameLength) != record.NameLength) DamagedTable();
-    record.Name = DecryptName(form, nameCipher, key);
-    record.BodyOffset = position + 20 + record.NameLength;
-    position = record.BodyOffset + record.Header.EncryptedSize;
-    records.push_back(std::move(record));
+    records.push_back(ReadEntryRecord(form, table, position, key));
+    position = records.back().BodyOffset + records.back().Header.EncryptedSize;
   }
   return records;
 }
 
-bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TStream& dest) {
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TStream& dest,
+                      std::string* problem) {
   form.ArchiveStream->SetPosition(entry.BodyOffset);
-  return CopyEntryBody(form, entry.Header, key, dest);
+  return CopyEntryBody(form, entry.Header, key, dest, problem);
 }

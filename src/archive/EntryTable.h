@@ -1,22 +1,16 @@
-// The entry table read without writing anything: for listing and testing an
-// archive (dad list, dad test). It applies the walk's length checks and takes
-// an entry's content by the walk's rules, so that an entry refused here is one
-// that ExtractEntries would not write either.
+// The entry table read entry by entry (layout: archive/Format.h). The walk and
+// the readers that write nothing (dad list, dad test) share it, so that they
+// apply the same length checks and take an entry's content by the same rules.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "archive/Entries.h"
+#include "archive/Format.h"
 #include "archive/MainForm.h"
 #include "base/Stream.h"
 #include "crypto/PasswordPreparation.h"
-
-// A stored name is decrypted whole in memory, so a longer NameLength is taken
-// for damage and refused before anything is read for it. A Windows path has at
-// most 32767 characters.
-constexpr int32_t kMaxNameLength = 65536;
 
 struct TEntryTablePlace {
   int32_t Length = 0;      // TableLength, its count word included
@@ -32,8 +26,6 @@ struct TEntryRecord {
   int64_t BodyOffset = 0;  // file offset of the body ciphertext
 };
 
-// The four header words of the entry at the stream's position.
-TEntryHeader ReadEntryHeader(TStream& archive);
 // Checks an entry's name and body lengths against what is left of the table
 // from `position` (just after its NameLength word), before anything is read or
 // allocated for them. Raises Exception "Damaged entry table".
@@ -44,11 +36,20 @@ void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t 
 // hold EntryCount entries.
 TEntryTablePlace FindEntryTable(TMainForm& form);
 
-// Every entry's header and decrypted name, in table order. Raises Exception
-// "Damaged entry table" for a length that does not fit inside the table; a
-// name that cannot be decrypted raises too.
+// Decrypts the whole source (ProgressTotal := its size); the name ends at its
+// first zero byte. Decryption errors pass on.
+std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock& key);
+
+// The header and decrypted name of the entry that begins at file offset
+// `position`; leaves ArchiveStream at its body. Raises Exception "Damaged entry
+// table" for a length that does not fit inside the table; a name that cannot
+// be decrypted raises too.
+TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int64_t position, const TKeyBlock& key);
+// Every entry's record, in table order; raises as ReadEntryRecord does.
 std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TKeyBlock& key);
 
 // Moves the entry's file content into dest as the walk takes it (see
-// CopyEntryBody): false when the walk would not write it. Nothing raises.
-bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TStream& dest);
+// CopyEntryBody): false when the walk would not write it, with the reason in
+// `problem` when given. Nothing raises.
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TStream& dest,
+                      std::string* problem = nullptr);

@@ -13,13 +13,17 @@
 
 #include "base/DecompressionStream.h"
 #include "base/Stream.h"
+#include "crypto/DecryptStream.h"
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
 
-// A plain progress procedure: bytes processed so far.
-using TProgressProc = void (*)(int32_t done);
-
 using TDigest = std::array<uint8_t, 20>;
+
+// An entry the walk did not write, and why (for dad; the window names only).
+struct TFailedEntry {
+  std::string Name;    // as stored
+  std::string Reason;  // English, for the command line
+};
 
 struct TMainForm {
   // Controls (owned by the MainForm control; null where no window was built).
@@ -63,9 +67,9 @@ struct TMainForm {
   std::string MessageFilePath;
   std::string RunAfterPath;
   std::string ExtractedFolder;
-  // Stored names of the entries the last walk could not write (refused names
-  // included), in table order.
-  std::vector<std::string> FailedEntries;
+  // The entries the last walk could not write (refused names included), in
+  // table order.
+  std::vector<TFailedEntry> FailedEntries;
   bool RunInProgress = false;
   // The system's session is ending (log-off, shut-down). A running walk gives
   // up the entry it is writing, and the run ends as an abort does, without a

@@ -14,7 +14,7 @@ bool HashPassword(TMainForm& form, const std::string& password) {
 }
 
 bool CheckPasswordDigest(TMainForm& form) {
-  std::optional<std::string> stored = ReadTailBytes(form, int64_t{form.NoticeEnd} + 20, 20);
+  std::optional<std::string> stored = ReadTailBytes(form, DigestTail(form.NoticeEnd), kDigestSize);
   return stored && std::equal(stored->begin(), stored->end(), form.PasswordDigest.begin(),
                               [](char s, uint8_t d) { return static_cast<uint8_t>(s) == d; });
 }

@@ -2,6 +2,7 @@
 
 #include "archive/Entries.h"
 #include "archive/FormControls.h"
+#include "archive/Paths.h"
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
 #include "crypto/PasswordPreparation.h"
@@ -42,7 +43,7 @@ class TArchiveRewind {
 };
 
 void ShowRunError(TMainForm& form, const std::string& text) {
-  platform::Beep(48);
+  platform::Beep(platform::kBeepExclamation);
   platform::ShowMessageBox(form.MainForm, text, Localized(form, "DAD Fehler"), platform::kMbOk);
 }
 
@@ -59,8 +60,8 @@ void ResolveDestination(TMainForm& form) {
 
 std::string FailedEntriesText(const TMainForm& form) {
   std::string text = Localized(form, "Nicht alle Dateien konnten entpackt werden!");
-  const std::vector<std::string>& failed = form.FailedEntries;
-  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i) text += "\r\n" + failed[i];
+  const std::vector<TFailedEntry>& failed = form.FailedEntries;
+  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i) text += "\r\n" + failed[i].Name;
   if (failed.size() > kFailedNamesShown) text += "\r\n...";
   return text;
 }
@@ -72,7 +73,7 @@ void RunCompletionActions(const TMainForm& form) {
   if (!form.RunAfterPath.empty()) {
     OpenInFolder(form.RunAfterPath);
   } else if (!form.ExtractedFolder.empty()) {
-    platform::ShellOpen("open", "explorer.exe", "/n,/e," + FolderPart(form.ExtractedFolder.substr(0, 255)), "", 1);
+    ShowInExplorer(form.ExtractedFolder);
   }
 }
 
@@ -93,7 +94,7 @@ void ExtractAndFinish(TMainForm& form) {
       return;
     }
     if (!form.AbortRequested) RunCompletionActions(form);
-    platform::Beep(0);
+    platform::Beep(platform::kBeepDefault);
     platform::PumpPendingMessages();
     RequestClose(form);
   } catch (...) {
@@ -132,23 +133,4 @@ std::string PrepareSetupFolder(TMainForm& form) {
   form.ExeFolder = platform::TempFolder() + kSetupFolderName;
   if (form.ExeFolder.back() != '\\') form.ExeFolder += '\\';
   return CreateFolderTree(form.ExeFolder) ? form.ExeFolder : std::string();
-}
-
-bool CreateFolderTree(const std::string& path) {
-  auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
-  std::string folder = path;
-  while (folder.size() > 1 && isSeparator(folder.back())) folder.pop_back();
-  if (folder.empty()) return false;
-  if (platform::FolderExists(folder)) return true;
-  // Every folder above it, from the top down; those that exist are passed by.
-  for (size_t i = 1; i < folder.size(); ++i) {
-    if (!isSeparator(folder[i]) || isSeparator(folder[i - 1])) continue;
-    const std::string above = folder.substr(0, i);
-    if (!platform::FolderExists(above)) platform::CreateFolder(above);
-  }
-  return platform::CreateFolder(folder);
-}
-
-void OpenInFolder(const std::string& path) {
-  platform::ShellOpen("Open", path, "", FolderPart(path.substr(0, 255)), 1);
 }

@@ -1,4 +1,4 @@
-// The extraction run started by the OK button, and the path operations it uses.
+// The extraction run started by the OK button.
 //
 // Outcomes of a run (each error box follows MessageBeep(48), caption "DAD Fehler"):
 //   prepared password empty      nothing happens
@@ -27,8 +27,3 @@ void RunExtraction(TMainForm& form);
 // TempFolder + "sfd_inst\", stored in ExeFolder; returned when it exists
 // afterwards, else "".
 std::string PrepareSetupFolder(TMainForm& form);
-// Creates the folder with every missing folder above it; true when it exists
-// afterwards. Either slash separates; trailing ones are ignored.
-bool CreateFolderTree(const std::string& path);
-// ShellExecuteA "Open" on the path, working folder its folder part, shown normally.
-void OpenInFolder(const std::string& path);

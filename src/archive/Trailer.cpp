@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "archive/Paths.h"
+#include "base/ByteOrder.h"
 #include "base/DecompressionStream.h"
 #include "platform/Files.h"
 
@@ -19,15 +21,10 @@ int64_t ArchiveSize(TMainForm& form) {
   return form.ArchiveStream ? std::max<int64_t>(form.ArchiveStream->Size(), 0) : 0;
 }
 
-int32_t DecodeInt32(const uint8_t* bytes) {
-  return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                              uint32_t{bytes[3]} << 24);
-}
-
 // A word that does not lie inside the file reads as 0.
 int32_t ReadWordAt(TMainForm& form, int64_t tail) {
-  std::optional<std::string> bytes = ReadTailBytes(form, tail, 4);
-  return bytes ? DecodeInt32(reinterpret_cast<const uint8_t*>(bytes->data())) : 0;
+  std::optional<std::string> bytes = ReadTailBytes(form, tail, kWordSize);
+  return bytes ? LoadLeInt32(reinterpret_cast<const uint8_t*>(bytes->data())) : 0;
 }
 
 // Exactly `plainSize` inflated bytes, or false. Grows with what actually
@@ -54,8 +51,8 @@ bool Inflate(TMemoryStream& packed, int32_t plainSize, TMemoryStream& plain) {
 // Empty when a size is not positive, the data is not inside the file, or it
 // does not inflate to PlainSize bytes.
 TMemoryStream ReadBlock(TMainForm& form, int64_t headerTail, int32_t& blockEnd) {
-  int32_t plainSize = ReadWordAt(form, headerTail - 4);
-  int32_t compressedSize = ReadWordAt(form, headerTail - 8);
+  const TBlockHeader header = ReadBlockHeader(form, headerTail);
+  const int32_t plainSize = header.PlainSize, compressedSize = header.CompressedSize;
   int64_t dataTail = headerTail + compressedSize;
   blockEnd = TailDistance(dataTail);
 
@@ -76,7 +73,7 @@ TMemoryStream ReadBlock(TMainForm& form, int64_t headerTail, int32_t& blockEnd) 
 // the stored length, whatever it is; nothing when the length is not positive
 // or the text is not inside the file. A zero byte ends the text.
 std::optional<std::string> ReadText(TMainForm& form, int32_t previousEnd, int32_t& textEnd) {
-  int64_t lengthTail = int64_t{previousEnd} + 4;
+  int64_t lengthTail = LengthWordTail(previousEnd);
   int32_t length = ReadWordAt(form, lengthTail);
   textEnd = TailDistance(lengthTail + length);
   if (length <= 0) return std::nullopt;
@@ -99,31 +96,40 @@ std::optional<std::string> ReadTailBytes(TMainForm& form, int64_t tail, int32_t 
   return bytes;
 }
 
+TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail) {
+  std::array<uint8_t, kBlockHeaderSize> bytes{};
+  // Word by word: a header cut by the start of the file keeps the words inside it.
+  for (int32_t offset = 0; offset < kBlockHeaderSize; offset += kWordSize) {
+    StoreLe32(&bytes[offset], static_cast<uint32_t>(ReadWordAt(form, headerTail - offset)));
+  }
+  return DecodeBlockHeader(bytes);
+}
+
 void OpenArchive(TMainForm& form) {
   std::string path = platform::ProgramFilePath();
-  form.ExeFolder = FolderPart(path.substr(0, 255));
+  form.ExeFolder = FolderPart(path);
   form.ArchiveStream = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
 }
 
 bool CheckTrailerMagic(TMainForm& form) {
-  int32_t magic = ReadWordAt(form, 4);
+  int32_t magic = ReadWordAt(form, kMagicTail);
   form.SetupMode = magic == DAD_MAGIC_SETUP;
   return magic == DAD_MAGIC_PLAIN || magic == DAD_MAGIC_SETUP;
 }
 
 bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
-  if (std::optional<std::string> bytes = ReadTailBytes(form, 104, static_cast<int32_t>(record.size()))) {
+  if (std::optional<std::string> bytes = ReadTailBytes(form, kAppearanceTail, kAppearanceSize)) {
     std::copy(bytes->begin(), bytes->end(), record.begin());
   }
   return true;
 }
 
 TMemoryStream ReadLogoBlock(TMainForm& form) {
-  return ReadBlock(form, 120, form.LogoEnd);
+  return ReadBlock(form, kLogoHeaderTail, form.LogoEnd);
 }
 
 TMemoryStream ReadInfoBlock(TMainForm& form) {
-  return ReadBlock(form, int64_t{form.LogoEnd} + 16, form.InfoEnd);
+  return ReadBlock(form, BlockHeaderTail(form.LogoEnd), form.InfoEnd);
 }
 
 bool ReadLinkUrl(TMainForm& form) {
@@ -140,23 +146,4 @@ bool ReadLinkCaption(TMainForm& form) {
 
 std::optional<std::string> ReadNotice(TMainForm& form) {
   return ReadText(form, form.CaptionEnd, form.NoticeEnd);
-}
-
-std::string FolderPart(const std::string& path) {
-  for (size_t i = path.size(); i >= 2; --i) {
-    char c = path[i - 1];
-    if (c == ':' || c == '\\') return path.substr(0, i);
-  }
-  return path.substr(0, 1);
-}
-
-std::string FileNamePart(const std::string& path) {
-  size_t separator = path.find_last_of(":\\");
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-int32_t ReadInt32(TStream& stream) {
-  uint8_t bytes[4] = {};
-  stream.Read(bytes, 4);
-  return DecodeInt32(bytes);
 }

@@ -54,7 +54,7 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
     if (result == Z_STREAM_END) {
       s.finished = true;
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
-      throw EDecompressionError(kInvalidData);
+      throw EDecompressionError(kInvalidData, z.msg != nullptr ? z.msg : "");
     }
     // A used-up source ends the read only once zlib has nothing left to give:
     // it may hold output for input it took earlier, which a small read left

@@ -16,7 +16,13 @@
 
 class EDecompressionError : public Exception {
  public:
-  using Exception::Exception;
+  explicit EDecompressionError(std::string message, std::string detail = "")
+      : Exception(std::move(message)), detail_(std::move(detail)) {}
+  // zlib's own words for invalid data ("incorrect data check"), or "".
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 class TDecompressionStream : public TStream {

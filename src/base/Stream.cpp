@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 int64_t TStream::Size() {
   int64_t here = Position();
   int64_t end = Seek(0, SeekOrigin::End);
@@ -23,7 +25,9 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     int32_t n = static_cast<int32_t>(std::min<int64_t>(count, kCopyPieceSize));
     int32_t got = source.Read(piece.data(), n);
     if (got <= 0) break;
-    written += Write(piece.data(), got);
+    const int32_t put = WriteUpTo(piece.data(), got);
+    written += put;
+    if (put < got) break;
     count -= got;
   }
   return written;
@@ -77,13 +81,29 @@ int32_t TStream::ReadUpTo(void* buffer, int32_t count) {
   return done;
 }
 
+int32_t TStream::WriteUpTo(const void* buffer, int32_t count) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t moved = Write(bytes + done, count - done);
+    if (moved <= 0) break;
+    done += moved;
+  }
+  return done;
+}
+
+int32_t ReadInt32(TStream& stream) {
+  uint8_t bytes[4] = {};
+  stream.Read(bytes, 4);
+  return LoadLeInt32(bytes);
+}
+
 bool TMemoryStream::SaveToFile(const std::string& path) const {
   TFileStream file(path, TFileStream::Mode::Create);
   if (!file.IsOpen()) return false;
-  size_t done = 0;
-  while (done < data_.size()) {
-    int32_t n = static_cast<int32_t>(std::min<size_t>(data_.size() - done, 1 << 20));
-    if (file.Write(data_.data() + done, n) != n) return false;
+  for (size_t done = 0; done < data_.size();) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(data_.size() - done, 1 << 20));
+    if (file.WriteUpTo(data_.data() + done, n) != n) return false;
     done += static_cast<size_t>(n);
   }
   return file.Close();
@@ -96,10 +116,9 @@ bool TMemoryStream::LoadFromFile(const std::string& path) {
   int64_t size = file.Size();
   if (size < 0) return false;
   data_.resize(static_cast<size_t>(size));
-  size_t done = 0;
-  while (done < data_.size()) {
-    int32_t n = file.Read(data_.data() + done, static_cast<int32_t>(std::min<size_t>(data_.size() - done, 1 << 20)));
-    if (n <= 0) {
+  for (size_t done = 0; done < data_.size();) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(data_.size() - done, 1 << 20));
+    if (file.ReadUpTo(data_.data() + done, n) != n) {
       Clear();
       return false;
     }

@@ -35,7 +35,14 @@ class TStream {
   // Reads until `count` bytes have arrived or the stream delivers nothing
   // more; returns the bytes read.
   int32_t ReadUpTo(void* buffer, int32_t count);
+  // Writes until `count` bytes are taken or the stream takes nothing more;
+  // returns the bytes written.
+  int32_t WriteUpTo(const void* buffer, int32_t count);
 };
+
+// A little-endian word at the stream's position, the way the archive stores
+// its integers; 0 for the bytes not delivered.
+int32_t ReadInt32(TStream& stream);
 
 class TMemoryStream : public TStream {
  public:

@@ -4,6 +4,8 @@
 // lands in row i mod 4 of column i div 4 when the bytes are read little-endian.
 #include "crypto/Aes.h"
 
+#include "base/ByteOrder.h"
+
 #include "crypto/AesHardware.h"
 #include "crypto/AesTables.h"
 
@@ -16,18 +18,6 @@ namespace {
 
 inline uint32_t RotateLeft(uint32_t word, int bits) {
   return (word << bits) | (word >> (32 - bits));
-}
-
-inline uint32_t LoadWord(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-         uint32_t{bytes[3]} << 24;
-}
-
-inline void StoreWord(uint32_t word, uint8_t* bytes) {
-  bytes[0] = static_cast<uint8_t>(word);
-  bytes[1] = static_cast<uint8_t>(word >> 8);
-  bytes[2] = static_cast<uint8_t>(word >> 16);
-  bytes[3] = static_cast<uint8_t>(word >> 24);
 }
 
 inline uint32_t Byte(uint32_t word, int index) { return (word >> (8 * index)) & 0xFF; }
@@ -75,7 +65,7 @@ inline uint32_t FinalColumn(const uint32_t s[4], int c, uint32_t roundKey) {
 }  // namespace
 
 void BuildKeySchedule(const TAesKey& key, TKeySchedule& schedule) {
-  for (int i = 0; i < 8; ++i) schedule[i] = LoadWord(&key[4 * i]);
+  for (int i = 0; i < 8; ++i) schedule[i] = LoadLe32(&key[4 * i]);
   for (int i = 8; i < 64; ++i) {
     uint32_t word = schedule[i - 1];
     if (i % 8 == 0) {
@@ -94,8 +84,8 @@ void InvertKeySchedule(TKeySchedule& schedule) {
 
 void DecryptBlock(const uint8_t in[16], const TKeySchedule& schedule, uint8_t out[16]) {
   const uint32_t* rk = schedule.data();
-  uint32_t s[4] = {LoadWord(in) ^ rk[56], LoadWord(in + 4) ^ rk[57], LoadWord(in + 8) ^ rk[58],
-                   LoadWord(in + 12) ^ rk[59]};
+  uint32_t s[4] = {LoadLe32(in) ^ rk[56], LoadLe32(in + 4) ^ rk[57], LoadLe32(in + 8) ^ rk[58],
+                   LoadLe32(in + 12) ^ rk[59]};
   // Rounds 13 down to 1, written out.
   MiddleRound(s, rk + 52);
   MiddleRound(s, rk + 48);
@@ -110,10 +100,10 @@ void DecryptBlock(const uint8_t in[16], const TKeySchedule& schedule, uint8_t ou
   MiddleRound(s, rk + 12);
   MiddleRound(s, rk + 8);
   MiddleRound(s, rk + 4);
-  StoreWord(FinalColumn(s, 0, rk[0]), out);
-  StoreWord(FinalColumn(s, 1, rk[1]), out + 4);
-  StoreWord(FinalColumn(s, 2, rk[2]), out + 8);
-  StoreWord(FinalColumn(s, 3, rk[3]), out + 12);
+  StoreLe32(out, FinalColumn(s, 0, rk[0]));
+  StoreLe32(out + 4, FinalColumn(s, 1, rk[1]));
+  StoreLe32(out + 8, FinalColumn(s, 2, rk[2]));
+  StoreLe32(out + 12, FinalColumn(s, 3, rk[3]));
 }
 
 namespace {

@@ -1,11 +1,11 @@
-// AES-256 decryption in CBC mode, from stream to stream. Only decryption exists.
+// AES-256 decryption: the key schedule, one block, and CBC runs over memory.
+// Only decryption exists; DecryptStream.h moves whole streams.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "base/Exception.h"
-#include "base/Stream.h"
 
 class EAESError : public Exception {
  public:
@@ -17,8 +17,6 @@ class EAESError : public Exception {
 using TKeySchedule = std::array<uint32_t, 64>;
 using TAesKey = std::array<uint8_t, 32>;
 using TAesBlock = std::array<uint8_t, 16>;
-// Receives the count of plaintext bytes written so far.
-using TProgressProc = void (*)(int32_t done);
 
 void BuildKeySchedule(const TAesKey& key, TKeySchedule& schedule);
 // InvMixColumns on round keys 1..13: the equivalent inverse cipher's schedule.
@@ -39,11 +37,3 @@ bool HardwareAesAvailable();
 // default, which stays Table on a CPU without AES-NI.
 void SetAesPath(AesPath path);
 AesPath ActiveAesPath();
-
-// Decrypts `count` bytes from the source's position (0: the whole source from
-// its start) into dest. Reports Progress(0) first, then about every twentieth
-// of the data, then the full size. Raises EAESError "Invalid buffer size for
-// decryption" when the size is not a multiple of 16, and Exception "Stream read
-// error" / "Stream write error" when a block cannot be moved whole.
-void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv,
-                   TStream& dest, TProgressProc progress);

@@ -3,10 +3,10 @@
 // Data moves in batches of kBatchSize bytes, while progress is reported as if
 // the blocks had been moved one at a time: the same calls with the same counts,
 // and the same errors after the same whole blocks have reached the destination.
+#include "crypto/DecryptStream.h"
+
 #include <algorithm>
 #include <vector>
-
-#include "crypto/Aes.h"
 
 namespace {
 

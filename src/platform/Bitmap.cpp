@@ -19,16 +19,11 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ByteOrder.h"
+
 namespace platform {
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void PutLe(uint8_t* p, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
@@ -88,18 +83,18 @@ bool SupportedCompression(uint32_t compression, uint16_t bits, int32_t height) {
 // the file's start) is returned relative to the DIB that follows, else -1.
 int64_t SkipFileHeader(const uint8_t*& data, size_t& size) {
   if (size < kFileHeaderSize || data[0] != 'B' || data[1] != 'M') return -1;
-  const int64_t declared = static_cast<int64_t>(Le32(data + 10)) - static_cast<int64_t>(kFileHeaderSize);
+  const int64_t declared = static_cast<int64_t>(LoadLe32(data + 10)) - static_cast<int64_t>(kFileHeaderSize);
   data += kFileHeaderSize;
   size -= kFileHeaderSize;
   return declared;
 }
 
 bool ReadCoreHeader(const uint8_t* dib, size_t size, DibHeader& header) {
-  if (size < kCoreHeaderSize || Le16(dib + 8) != 1) return false;
+  if (size < kCoreHeaderSize || LoadLe16(dib + 8) != 1) return false;
   header.headerSize = kCoreHeaderSize;
-  header.width = Le16(dib + 4);
-  header.height = Le16(dib + 6);
-  header.bits = Le16(dib + 10);
+  header.width = LoadLe16(dib + 4);
+  header.height = LoadLe16(dib + 6);
+  header.bits = LoadLe16(dib + 10);
   if (header.bits != 1 && header.bits != 4 && header.bits != 8 && header.bits != 24) return false;
   header.colors = header.bits <= 8 ? 1u << header.bits : 0;
   header.colorEntrySize = 3;
@@ -108,13 +103,13 @@ bool ReadCoreHeader(const uint8_t* dib, size_t size, DibHeader& header) {
 }
 
 bool ReadInfoHeader(const uint8_t* dib, size_t size, DibHeader& header) {
-  header.headerSize = Le32(dib);
-  if (size < kInfoHeaderSize || header.headerSize > size || Le16(dib + 12) != 1) return false;
-  header.width = static_cast<int32_t>(Le32(dib + 4));
-  header.height = static_cast<int32_t>(Le32(dib + 8));
-  header.bits = Le16(dib + 14);
-  header.compression = Le32(dib + 16);
-  const uint32_t colorsUsed = Le32(dib + 32);
+  header.headerSize = LoadLe32(dib);
+  if (size < kInfoHeaderSize || header.headerSize > size || LoadLe16(dib + 12) != 1) return false;
+  header.width = static_cast<int32_t>(LoadLe32(dib + 4));
+  header.height = static_cast<int32_t>(LoadLe32(dib + 8));
+  header.bits = LoadLe16(dib + 14);
+  header.compression = LoadLe32(dib + 16);
+  const uint32_t colorsUsed = LoadLe32(dib + 32);
   if (!SupportedDepth(header.bits) || !SupportedCompression(header.compression, header.bits, header.height))
     return false;
   if (header.bits <= 8) {
@@ -133,7 +128,7 @@ bool ReadInfoHeader(const uint8_t* dib, size_t size, DibHeader& header) {
 
 bool ReadHeader(const uint8_t* dib, size_t size, DibHeader& header) {
   if (size < 4) return false;
-  const uint32_t headerSize = Le32(dib);
+  const uint32_t headerSize = LoadLe32(dib);
   bool read = false;
   if (headerSize == kCoreHeaderSize) {
     read = ReadCoreHeader(dib, size, header);
@@ -146,12 +141,12 @@ bool ReadHeader(const uint8_t* dib, size_t size, DibHeader& header) {
 // A 40-byte BI_RGB header for a bitmap whose colour table follows it.
 void WriteInfoHeader(uint8_t* out, const DibHeader& header, uint16_t bits, uint32_t colors) {
   std::memset(out, 0, kInfoHeaderSize);
-  PutLe(out, kInfoHeaderSize, 4);
-  PutLe(out + 4, static_cast<uint32_t>(header.width), 4);
-  PutLe(out + 8, static_cast<uint32_t>(header.height), 4);
-  PutLe(out + 12, 1, 2);  // planes
-  PutLe(out + 14, bits, 2);
-  PutLe(out + 32, colors, 4);  // colours used
+  StoreLe32(out, kInfoHeaderSize);
+  StoreLe32(out + 4, static_cast<uint32_t>(header.width));
+  StoreLe32(out + 8, static_cast<uint32_t>(header.height));
+  StoreLe16(out + 12, 1);  // planes
+  StoreLe16(out + 14, bits);
+  StoreLe32(out + 32, colors);  // colours used
 }
 
 // The packed DIB the win32 backend hands to StretchDIBits.

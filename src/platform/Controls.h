@@ -22,6 +22,11 @@ namespace platform {
 using ColorValue = uint32_t;
 constexpr ColorValue kSystemColorFlag = 0x80000000u;
 constexpr ColorValue SystemColor(int index) { return kSystemColorFlag | static_cast<uint32_t>(index); }
+// The system colour indexes the window uses (GetSysColor).
+constexpr int kColorWindow = 5;        // COLOR_WINDOW
+constexpr int kColorWindowText = 8;    // COLOR_WINDOWTEXT
+constexpr int kColorButtonFace = 15;   // COLOR_BTNFACE
+constexpr int kColorHotLight = 26;     // COLOR_HOTLIGHT
 // Resolves a system colour (GetSysColor) each time it is called.
 uint32_t ResolveColor(ColorValue color);
 
@@ -184,8 +189,8 @@ class Control {
   Align align_ = Align::None;
   bool autoSize_ = false;
   std::string text_;
-  ColorValue color_ = SystemColor(15);
-  ColorValue fontColor_ = SystemColor(8);
+  ColorValue color_ = SystemColor(kColorButtonFace);
+  ColorValue fontColor_ = SystemColor(kColorWindowText);
   bool hasFont_ = false;
   bool bold_ = false;
   bool visible_ = true;
@@ -250,10 +255,9 @@ bool ProgramEnding();
 constexpr uint32_t kMbOk = 0x0, kMbYesNo = 0x4, kMbIconQuestion = 0x20, kMbSetForeground = 0x10000;
 constexpr int kIdOk = 1, kIdYes = 6, kIdNo = 7;
 int ShowMessageBox(Control* owner, const std::string& text, const std::string& caption, uint32_t type);
+// MessageBeep types.
+constexpr uint32_t kBeepDefault = 0x0, kBeepExclamation = 0x30;
 void Beep(uint32_t type);  // MessageBeep
-// ShellExecuteA with no owner window; the result is not reported.
-void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
-               const std::string& folder, int showCommand);
 // Runs the chooser modally; true and the path when the user confirmed a folder.
 bool BrowseForFolder(const FolderChooser& chooser, std::string* path);
 

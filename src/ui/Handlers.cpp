@@ -3,11 +3,11 @@
 #include "archive/Run.h"
 #include "base/LocalizedText.h"
 #include "platform/Controls.h"
+#include "platform/Shell.h"
 
 namespace {
 
 constexpr int kEnterKey = 13;
-constexpr int kShowWindow = 5;  // SW_SHOW
 
 }  // namespace
 
@@ -50,9 +50,9 @@ void MaskButtonClick(TMainForm& form) {
   form.PasswordEdit->Invalidate();
 }
 
-void LinkLabelClick(TMainForm& form) { platform::ShellOpen("open", form.LinkUrl, "", "", kShowWindow); }
+void LinkLabelClick(TMainForm& form) { platform::ShellOpen("open", form.LinkUrl, "", "", platform::kShow); }
 
-void InfoViewLinkClick(const std::string& link) { platform::ShellOpen("open", link, "", "", kShowWindow); }
+void InfoViewLinkClick(const std::string& link) { platform::ShellOpen("open", link, "", "", platform::kShow); }
 
 void PasswordEditKeyUp(TMainForm& form, int key) {
   if (key != kEnterKey) return;

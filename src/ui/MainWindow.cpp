@@ -38,7 +38,7 @@ void BuildLinkAndPanel(TMainForm& form) {
   link.SetText(DefaultLinkCaption());
   link.SetAlign(Align::Top);
   link.SetBounds(0, 0, 0, 40);  // the width follows the client area
-  link.SetColor(SystemColor(26));
+  link.SetColor(SystemColor(platform::kColorHotLight));
   link.SetTextAlign(platform::TextAlign::Center, platform::VerticalAlign::Top);
   link.SetDoubleBuffered(true);
   link.SetShadow(1, 0xFFFFFF);
@@ -88,7 +88,7 @@ void BuildPanelControls(TMainForm& form) {
   form.PasswordLabel = AddLabel(form, ids::PasswordLabel, "Passwort:", 16, 16, true, true);
   form.PasswordEdit = AddEdit(form, ids::PasswordEdit, 40, kPanelColor);
   form.PasswordEdit->SetPasswordChar('*');
-  form.DestinationEdit = AddEdit(form, ids::DestinationEdit, 120, SystemColor(5));
+  form.DestinationEdit = AddEdit(form, ids::DestinationEdit, 120, SystemColor(platform::kColorWindow));
   form.MaskButton = AddButton(form, ids::MaskButton, "*", {232, 40, 25, kDefaultHeight}, false);
   // Showing the password leaves the focus where the user types.
   form.MaskButton->SetFocusOnClick(false);
@@ -109,7 +109,7 @@ void BuildPanelControls(TMainForm& form) {
   form.InfoView->SetBounds(16, 200, 513, 185);
   form.InfoView->SetBorder(false);
   form.InfoView->SetTabStop(false);
-  form.InfoView->SetColor(SystemColor(5));
+  form.InfoView->SetColor(SystemColor(platform::kColorWindow));
 }
 
 void AttachHandlers(TMainForm& form) {

@@ -1,10 +1,10 @@
 #include "ui/Progress.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "base/LocalizedText.h"
+#include "base/Percent.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -17,17 +17,6 @@ void ShowPercent(TMainForm& form, int percent) {
 }
 
 }  // namespace
-
-int Percent(int64_t done, int64_t total) {
-  if (total <= 0) return 0;
-  // long double is the x87 extended format on x86 (g++ and mingw alike); the
-  // two roundings are what make 53 of 100 come out as 52.
-  long double quotient = static_cast<long double>(done) / static_cast<long double>(total);
-  long double product = quotient * 100.0L;
-  if (product >= static_cast<long double>(INT_MAX)) return INT_MAX;
-  if (product <= static_cast<long double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(product);
-}
 
 void ShowDecryptProgress(int32_t done) {
   TMainForm* form = ShownForm();

@@ -15,6 +15,7 @@
 #include "archive/MainForm.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/headless/Headless.h"
+#include "support/Noise.h"
 #include "support/TempFolder.h"
 
 inline dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
@@ -30,26 +31,6 @@ inline dad::WriterEntry CompressedEntry(const std::string& name, const std::stri
   dad::WriterEntry entry = StoredEntry(name, content);
   entry.zlibLevel = 9;
   return entry;
-}
-
-// Bytes that do not compress: deflated they stay about as large, so a body of
-// 200000 reaches the inflating stream in several 64 KiB pieces.
-inline std::string Noise(size_t size) {
-  std::string text(size, ' ');
-  uint32_t state = 12345;
-  for (char& c : text) {
-    state = state * 1103515245u + 12345u;
-    c = static_cast<char>(state >> 24);
-  }
-  return text;
-}
-
-// Random lowercase letters: deflate codes them in Huffman blocks, about 5 bits
-// to a letter, so that damage shows inside the zlib data, not only at its end.
-inline std::string Letters(size_t size) {
-  std::string text = Noise(size);
-  for (char& c : text) c = static_cast<char>('a' + static_cast<uint8_t>(c) % 26);
-  return text;
 }
 
 class ExtractionTest : public testing::Test {

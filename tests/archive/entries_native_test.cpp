@@ -9,10 +9,18 @@
 #include "base/DecompressionStream.h"
 #include "base/Exception.h"
 #include "archive/ExtractionFixture_native.h"
+#include "support/HostileNames.h"
+#include "archive/Paths.h"
 
 namespace {
 
 using Files = std::set<std::string>;
+
+std::vector<std::string> FailedNames(const TMainForm& form) {
+  std::vector<std::string> names;
+  for (const TFailedEntry& failed : form.FailedEntries) names.push_back(failed.Name);
+  return names;
+}
 
 class Entries : public ExtractionTest {
  protected:
@@ -35,7 +43,7 @@ class Entries : public ExtractionTest {
 TEST_F(Entries, WritesEveryEntryUnderTheDestination) {
   std::vector<dad::WriterEntry> entries = {
       StoredEntry("C:\\Docs\\Report\\a.txt", "alpha"),
-      CompressedEntry("C:\\big.bin", Noise(200000)),  // several pieces of zlib input
+      CompressedEntry("C:\\big.bin", NoiseBytes(200000, 12345)),  // several pieces of zlib input
       CompressedEntry("C:\\Docs\\text.txt", std::string(5000, 'x')),
       StoredEntry("C:\\Docs\\Empty\\none.txt", ""),     // no body: an empty file
       StoredEntry("C:\\First\\12msgevt.txt", "one"),
@@ -54,7 +62,7 @@ TEST_F(Entries, WritesEveryEntryUnderTheDestination) {
 
   EXPECT_TRUE(form_.FailedEntries.empty());
   EXPECT_EQ(Out("Docs\\Report\\a.txt"), "alpha");
-  EXPECT_EQ(Out("big.bin"), Noise(200000));
+  EXPECT_EQ(Out("big.bin"), NoiseBytes(200000, 12345));
   EXPECT_EQ(Out("Docs\\text.txt"), std::string(5000, 'x'));
   EXPECT_EQ(Out("Docs\\Empty\\none.txt"), "");
   EXPECT_EQ(Out("Docs\\old.txt"), "new content");
@@ -95,7 +103,7 @@ std::vector<Report> BodyReports(size_t entry) {
 // decryption: its size as the total, 0 first, rising counts, the total last.
 // A compressed body says once, at its start, that it is being inflated.
 TEST_F(Entries, LargeEntriesPassThroughInPieces) {
-  const std::string noise = Noise((1 << 20) + 5), letters = Letters(3 << 20);
+  const std::string noise = NoiseBytes((1 << 20) + 5, 12345), letters = NoiseLetters(3 << 20, 12345);
   reports.clear();
   reportingForm = &form_;
   form_.DecryptProgress = RecordDecrypt;
@@ -147,27 +155,29 @@ TEST_F(Entries, WithoutTheDestinationTheFilesGoToTheProgramFolder) {
   EXPECT_EQ(form_.ExtractedFolder, form_.ExeFolder);
 }
 
+// The hostile-name corpus (support/HostileNames.h), the table the stub under
+// Wine and dad extract run too.
 TEST_F(Entries, HostileNamesAreRefusedAndNothingLandsOutsideTheDestination) {
-  const std::vector<std::string> hostile = {
-      "C:\\Docs\\..\\..\\evil1.txt",  "C:\\Docs/../../evil2.txt", "C:\\../evil3.txt",
-      "C:\\Docs\\.. \\..\\evil4.txt", "C:\\\\\\evil5.txt",         "C:\\D:\\evil6.txt",
-      "C:\\Docs\\a.txt:evil7",        "C:\\Docs\\con.txt",         "C:\\Docs\\NUL ",
-      "C:\\COM1\\evil8.txt",          "lpt1",                      "",
-      "C:\\Docs\\",
-  };
   std::vector<dad::WriterEntry> entries;
-  for (const std::string& name : hostile) entries.push_back(StoredEntry(name, "evil"));
-  entries.push_back(StoredEntry("C:\\Docs\\good.txt", "good"));
+  std::vector<std::string> refused;
+  for (const HostileName& entry : HostileNameCorpus()) {
+    entries.push_back(StoredEntry(entry.name, "x"));
+    if (entry.writtenAs.empty()) refused.push_back(entry.name);
+  }
+  const SentinelTree tree(temp_->File("tree"));
 
   layout_ = Open(form_, Spec(entries));
   form_.Password = "geheim";
-  form_.Destination = Folder("out\\deep");
+  form_.Destination = platform::headless::WindowsPath(tree.destination);
   ASSERT_TRUE(CreateFolderTree(form_.Destination));
   form_.DestinationExists = true;
   ExtractEntries(form_);
 
-  EXPECT_EQ(form_.FailedEntries, hostile);
-  EXPECT_EQ(FilesWritten(), Files{"out/deep/Docs/good.txt"});
+  EXPECT_EQ(FailedNames(form_), refused);
+  for (const TFailedEntry& failed : form_.FailedEntries) EXPECT_NE(failed.Reason, "") << failed.Name;
+  Files expected;
+  for (const auto& file : tree.Expected("x")) expected.insert("tree/" + file.first);
+  EXPECT_EQ(FilesWritten(), expected);
 }
 
 TEST_F(Entries, ADamagedTableStopsTheWalkBeforeAnythingIsAllocated) {
@@ -213,7 +223,7 @@ size_t NoiseSizeWithCheckValueAtAPieceBoundary(const std::string& scratch) {
   size_t size = 131000;
   for (int attempt = 0; attempt < 20; ++attempt) {
     dad::ArchiveSpec spec;
-    spec.entries = {CompressedEntry("a", Noise(size))};
+    spec.entries = {CompressedEntry("a", NoiseBytes(size, 12345))};
     const int64_t stored = dad::WriteArchive(spec, scratch).entries[0].storedSize;
     if (stored == kWanted) return size;
     size = static_cast<size_t>(static_cast<int64_t>(size) + kWanted - stored);
@@ -228,6 +238,7 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
   struct Case {
     const char* what;
     dad::WriterEntry bad;
+    const char* reason;            // what dad shows for it
     int64_t damageAt = kNoDamage;  // a body offset whose 16 ciphertext bytes are overwritten
   };
   auto withPlainSize = [](dad::WriterEntry entry, int32_t plainSize, bool alsoStored) {
@@ -239,23 +250,31 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
   for (int i = 0; i < 30; ++i) deep += "folder" + std::to_string(10 + i) + "\\";
   const size_t noise = NoiseSizeWithCheckValueAtAPieceBoundary(temp_->File("scratch"));
   const Case cases[] = {
-      {"damaged zlib header", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0},
+      {"damaged zlib header", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), "the zlib data is invalid (incorrect header check)", 0},
       // Deflated noise is stored as is: only the zlib check value can tell.
-      {"damaged data inside", CompressedEntry("C:\\bad.txt", Noise(noise)), 65536},
+      {"damaged data inside", CompressedEntry("C:\\bad.txt", NoiseBytes(noise, 12345)),
+       "the zlib data is invalid (incorrect data check)", 65536},
       // Much larger than a piece: most of the file is written before the
       // damage is seen, by the check value or by the inflater in mid-stream.
-      {"damaged piece in a large entry, seen at its end", CompressedEntry("C:\\bad.txt", Noise(1 << 20)), 8 * 65536},
-      {"damaged piece in a large entry, seen where it lies", CompressedEntry("C:\\bad.txt", Letters(3 << 20)),
+      {"damaged piece in a large entry, seen at its end",
+       CompressedEntry("C:\\bad.txt", NoiseBytes(1 << 20, 12345)), "the zlib data is invalid (incorrect data check)",
        8 * 65536},
-      {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false)},
-      {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true)},
-      {"no body but a PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", ""), 5, true)},
-      {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false)},
-      {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true)},
+      {"damaged piece in a large entry, seen where it lies",
+       CompressedEntry("C:\\bad.txt", NoiseLetters(3 << 20, 12345)), "the zlib data is invalid", 8 * 65536},
+      {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false),
+       "the data ends before its stated size"},
+      {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true),
+       "the data ends before its stated size"},
+      {"no body but a PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", ""), 5, true),
+       "it has no body but states a size of 5"},
+      {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false),
+       "it is compressed but states no size"},
+      {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true), "its stated size is negative"},
       // The data beyond PlainSize is cut, but it must still pass the check.
-      {"damage beyond PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", Letters(100000)), 1000, false),
+      {"damage beyond PlainSize",
+       withPlainSize(CompressedEntry("C:\\bad.txt", NoiseLetters(100000, 12345)), 1000, false), "the data ends before the zlib check value",
        kLastBlock},
-      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello")},
+      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello"), "the file cannot be created"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,7 +292,10 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
     form_.DestinationExists = true;
     ExtractEntries(form_);
 
-    EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{c.bad.name});
+    EXPECT_EQ(FailedNames(form_), std::vector<std::string>{c.bad.name});
+    if (!form_.FailedEntries.empty()) {
+      EXPECT_EQ(form_.FailedEntries[0].Reason.rfind(c.reason, 0), 0u) << form_.FailedEntries[0].Reason;
+    }
     EXPECT_EQ(FilesWritten(), (Files{"out/after.txt", "out/before.txt"}));
     EXPECT_EQ(form_.ExtractedFolder, Folder("out") + "\\");
   }
@@ -290,7 +312,7 @@ TEST_F(Entries, DataBeyondPlainSizeIsCut) {
 // Either slash separates the steps of a stored name, for the folders too.
 TEST_F(Entries, ForwardSlashesMakeFoldersToo) {
   Extract(Spec({StoredEntry("C:\\Docs/Sub/a.txt", "slash")}));
-  EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{});
+  EXPECT_EQ(FailedNames(form_), std::vector<std::string>{});
   EXPECT_EQ(Out("Docs\\Sub\\a.txt"), "slash");
 }
 
@@ -316,7 +338,8 @@ TEST_F(Entries, AFailedWriteKeepsTheOlderFileAndIsReported) {
   // The message comes first: the part file is then free again for a.txt.
   Extract(Spec({message, StoredEntry("C:\\Docs\\a.txt", "alpha")}));
 
-  EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{"C:\\Docs\\12MSGevt.txt"});
+  EXPECT_EQ(FailedNames(form_), std::vector<std::string>{"C:\\Docs\\12MSGevt.txt"});
+  EXPECT_EQ(form_.FailedEntries[0].Reason, "the file cannot be written whole");
   EXPECT_EQ(Out("Docs\\12MSGevt.txt"), "old");
   EXPECT_EQ(FilesWritten(), (Files{"out/Docs/a.txt", "out/Docs/12MSGevt.txt"}));
   EXPECT_FALSE(std::filesystem::is_symlink(temp_->File("out/Docs/~.ombrix-part")));
@@ -328,7 +351,7 @@ TEST_F(Entries, AFailedWriteKeepsTheOlderFileAndIsReported) {
 TEST_F(Entries, ANameNearTheLengthLimitIsWritten) {
   const std::string name = std::string(250, 'n') + ".txt";
   Extract(Spec({StoredEntry("C:\\" + name, "long")}));
-  EXPECT_EQ(form_.FailedEntries, std::vector<std::string>{});
+  EXPECT_EQ(FailedNames(form_), std::vector<std::string>{});
   EXPECT_EQ(Out(name), "long");
 }
 
@@ -340,7 +363,7 @@ TEST_F(Entries, AFolderThatCannotBeMadeFailsEveryEntry) {
   form_.Destination = Folder("file\\out");  // under a file
   form_.DestinationExists = true;
   ExtractEntries(form_);
-  EXPECT_EQ(form_.FailedEntries, (std::vector<std::string>{"C:\\a.txt", "C:\\Docs\\b.txt"}));
+  EXPECT_EQ(FailedNames(form_), (std::vector<std::string>{"C:\\a.txt", "C:\\Docs\\b.txt"}));
   EXPECT_EQ(FilesWritten(), Files{"file"});
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/Trailer.h"
+#include "archive/Paths.h"
 
 namespace {
 

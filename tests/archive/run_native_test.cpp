@@ -10,9 +10,11 @@
 #include "archive/ExtractionFixture_native.h"
 #include "archive/Run.h"
 #include "archive/Trailer.h"
+#include "support/HostileNames.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "ui/MainWindow.h"
+#include "archive/Paths.h"
 
 namespace {
 
@@ -180,32 +182,36 @@ TEST_F(Run, TheThirdWrongPasswordClosesTheWindowEvenAcrossAFailedExtraction) {
   EXPECT_EQ(CloseRequests(), 1);
 }
 
+// The first names the hostile-name corpus (support/HostileNames.h) refuses:
+// the box shows ten of them at most, then "...".
 TEST_F(Run, EntriesNotWrittenAreNamedInOneBoxAndTheWindowStaysOpen) {
-  struct Case {
-    int refused;
-    std::string namesShown;
-  };
-  const Case cases[] = {
-      {1, "\r\nC:\\..\\evil1.txt"},
-      {12, "\r\nC:\\..\\evil1.txt\r\nC:\\..\\evil2.txt\r\nC:\\..\\evil3.txt\r\nC:\\..\\evil4.txt\r\nC:\\..\\evil5.txt"
-           "\r\nC:\\..\\evil6.txt\r\nC:\\..\\evil7.txt\r\nC:\\..\\evil8.txt\r\nC:\\..\\evil9.txt\r\nC:\\..\\evil10.txt"
-           "\r\n..."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.refused);
+  std::vector<std::string> hostile;
+  for (const HostileName& entry : HostileNameCorpus()) {
+    if (entry.writtenAs.empty()) hostile.push_back(entry.name);
+  }
+  ASSERT_GE(hostile.size(), 12u);
+  // As deep as the corpus's .. steps reach, so that whatever gets out still
+  // lands in the test's folder, where FilesWritten sees it.
+  std::string destination = "out";
+  for (int level = 0; level < kSentinelDepth; ++level) destination += "\\deep";
+  std::string written = destination + "\\Docs\\12MSGevt.txt";
+  std::replace(written.begin(), written.end(), '\\', '/');
+  for (const size_t refused : {1, 12}) {
+    SCOPED_TRACE(refused);
     FreshFolder();
     NewWindow();
     form_->Language = 1;
     std::vector<dad::WriterEntry> entries = {StoredEntry("C:\\Docs\\12MSGevt.txt", "read me")};
-    for (int i = 1; i <= c.refused; ++i) {
-      entries.push_back(StoredEntry("C:\\..\\evil" + std::to_string(i) + ".txt", "evil"));
-    }
-    Prepare(Spec(entries), "geheim", Folder("out\\deep"));
+    std::string namesShown;
+    for (size_t i = 0; i < refused; ++i) entries.push_back(StoredEntry(hostile[i], "evil"));
+    for (size_t i = 0; i < std::min<size_t>(refused, 10); ++i) namesShown += "\r\n" + hostile[i];
+    if (refused > 10) namesShown += "\r\n...";
+    Prepare(Spec(entries), "geheim", Folder(destination));
 
     RunExtraction(*form_);
 
-    EXPECT_EQ(Recorded(), (Events{"beep 48", "box DAD-Error: Not all files could be extracted!" + c.namesShown}));
-    EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/deep/Docs/12MSGevt.txt"});
+    EXPECT_EQ(Recorded(), (Events{"beep 48", "box DAD-Error: Not all files could be extracted!" + namesShown}));
+    EXPECT_EQ(FilesWritten(), std::set<std::string>{written});
     EXPECT_EQ(form_->StatusLabel->Text(), "Files decrypted");
     EXPECT_EQ(form_->CancelButton->Text(), "Exit");
     EXPECT_EQ(form_->ArchiveStream->Position(), 0);
@@ -220,7 +226,7 @@ TEST_F(Run, AnAbortEndsTheRunAfterTheEntryItCameIn) {
     int pump;
     const char* status;  // shown when the click is taken
   };
-  const std::string message = Noise(1 << 20);
+  const std::string message = NoiseBytes(1 << 20, 12345);
   for (const Case& c : {Case{1, "Initialisierung..."}, Case{8, "Dekomprimiere 12MSGevt.txt"}}) {
     SCOPED_TRACE(c.pump);
     FreshFolder();
@@ -286,8 +292,8 @@ TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
 // opened, and the window, which holds the program file, is released only once
 // the run has returned to the message loop.
 TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
-  Prepare(Spec({CompressedEntry("C:\\gross.txt", Noise(1 << 20)), StoredEntry("C:\\b.txt", "beta")}), "geheim",
-          Folder("out"));
+  Prepare(Spec({CompressedEntry("C:\\gross.txt", NoiseBytes(1 << 20, 12345)), StoredEntry("C:\\b.txt", "beta")}),
+          "geheim", Folder("out"));
   std::string statusAtEnd;
   std::set<std::string> filesAtEnd;
   bool runReturnedWithTheStream = false;
@@ -365,7 +371,7 @@ TEST_F(Run, SetupModeExtractsIntoTheSetupFolderAndRunsTheMarkedFile) {
 // body, many pieces long, is decrypted and inflated, the bar only rises.
 TEST_F(Run, TheStatusTextFollowsTheWork) {
   dad::ArchiveLayout layout = Prepare(
-      Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", Noise(1 << 20))}),
+      Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", NoiseBytes(1 << 20, 12345))}),
       "geheim", Folder("out"));
   std::vector<int> barDuringB;
   platform::Control& bar = *form_->ProgressBar;

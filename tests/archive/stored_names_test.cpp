@@ -8,6 +8,8 @@
 #include "archive/Run.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
+#include "archive/Paths.h"
+#include "archive/StoredNames.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
 #include "support/ArchiveFixture_native.h"
+#include "support/Noise.h"
 #include "support/TempFolder.h"
 #include "support/TrailerReadout.h"
 
@@ -130,8 +131,7 @@ struct SpecCase {
 };
 
 TEST_F(Trailer, WellFormedArchivesReadBackExactly) {
-  std::string bigInfo = "{\\rtf1 ";
-  for (uint32_t i = 0, x = 1; i < 300000; ++i, x = x * 1103515245 + 12345) bigInfo += static_cast<char>('a' + (x >> 16) % 26);
+  const std::string bigInfo = "{\\rtf1 " + NoiseLetters(300000, 1);
   const SpecCase cases[] = {
       {"every item present", [](dad::ArchiveSpec&) {}},
       {"setup magic", [](dad::ArchiveSpec& s) { s.magic = dad::kMagicSetup; }},

@@ -67,7 +67,7 @@ TEST_F(WriteFault, AFullDiskKeepsTheOlderFileAndLeavesNoPartialOne) {
   if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
   WriteHostFile(small.Path() + "/big.bin", "old");
 
-  RunInto({StoredEntry("C:\\big.bin", Noise(2 << 20)), StoredEntry("C:\\after.txt", "fits")}, small.Path());
+  RunInto({StoredEntry("C:\\big.bin", NoiseBytes(2 << 20, 12345)), StoredEntry("C:\\after.txt", "fits")}, small.Path());
 
   EXPECT_EQ(headless::Recorded().events, (Events{"beep 48", kNotAllWritten + std::string("\r\nC:\\big.bin")}));
   EXPECT_EQ(Content(small.Path() + "/big.bin"), "old");

@@ -6,20 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Noise.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Noise does not compress, so its zlib form spans several input pieces.
-Bytes Noise(size_t size) {
-  Bytes out(size);
-  uint32_t state = 12345;
-  for (uint8_t& b : out) {
-    state = state * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(state >> 24);
-  }
-  return out;
-}
 
 Bytes Compress(const Bytes& plain) {
   uLongf size = compressBound(static_cast<uLong>(plain.size()));
@@ -48,7 +39,7 @@ Bytes ReadAll(TDecompressionStream& stream, int32_t piece) {
 // 150000 noisy bytes plus a compressible tail: three input pieces.
 const Bytes& Plain() {
   static const Bytes plain = [] {
-    Bytes b = Noise(150000);
+    Bytes b = NoiseVector(150000, 12345);
     b.insert(b.end(), 70000, 'x');
     return b;
   }();
@@ -105,7 +96,7 @@ TEST(DecompressionStream, ReportsEachInputPieceBeforeInflatingIt) {
 }
 
 TEST(DecompressionStream, RestartBeginsAgainWhereTheSourceStoodAtCreation) {
-  Bytes plain = Noise(80000);
+  Bytes plain = NoiseVector(80000, 12345);
   TMemoryStream source;
   Bytes prefixed = {'j', 'u', 'n', 'k'};
   Bytes packed = Compress(plain);
@@ -124,7 +115,7 @@ TEST(DecompressionStream, RestartBeginsAgainWhereTheSourceStoodAtCreation) {
 
 TEST(DecompressionStream, RefusesSizeWriteAndSeeksOtherThanRestart) {
   TMemoryStream source;
-  Fill(source, Compress(Noise(100)));
+  Fill(source, Compress(NoiseVector(100, 12345)));
   TDecompressionStream stream(source);
   auto expectInvalid = [](auto&& operation) {
     try {
@@ -141,7 +132,7 @@ TEST(DecompressionStream, RefusesSizeWriteAndSeeksOtherThanRestart) {
 }
 
 TEST(DecompressionStream, DamagedDataRaisesError) {
-  Bytes good = Compress(Noise(5000));
+  Bytes good = Compress(NoiseVector(5000, 12345));
   struct Damage {
     const char* what;
     size_t at;
@@ -169,7 +160,7 @@ TEST(DecompressionStream, DamagedDataRaisesError) {
 }
 
 TEST(DecompressionStream, ShortSourceDeliversFewerBytes) {
-  Bytes plain = Noise(100000);
+  Bytes plain = NoiseVector(100000, 12345);
   Bytes packed = Compress(plain);
   packed.resize(packed.size() / 2);
   TMemoryStream source;
@@ -185,7 +176,7 @@ TEST(DecompressionStream, ShortSourceDeliversFewerBytes) {
 }
 
 TEST(DecompressionStream, StopsAtTheEndOfTheZlibData) {
-  Bytes plain = Noise(300);
+  Bytes plain = NoiseVector(300, 12345);
   Bytes packed = Compress(plain);
   packed.insert(packed.end(), 50, 0xAB);  // what follows is not read as data
   TMemoryStream source;

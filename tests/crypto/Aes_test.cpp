@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "AesPathTest.h"
 #include "Hex.h"
 #include "crypto/AesTables.h"
+#include "crypto/DecryptStream.h"
+#include "support/Noise.h"
 
 namespace {
 
@@ -128,17 +129,17 @@ TEST_P(AesKnownAnswers, IvChangesOnlyTheFirstBlock) {
 // the path under test in two calls split at every block: the chain carries over
 // as if one call had run.
 TEST_P(AesKnownAnswers, ChainsAcrossCallsForOddBlockCounts) {
-  std::mt19937 random(17);
+  NoiseSource random(17);
   TAesKey key;
-  for (uint8_t& b : key) b = static_cast<uint8_t>(random());
+  random.Fill(key);
   TKeySchedule schedule;
   BuildKeySchedule(key, schedule);
   InvertKeySchedule(schedule);
   for (int blocks = 1; blocks <= 17; ++blocks) {
     std::vector<uint8_t> ciphertext(16 * blocks);
-    for (uint8_t& b : ciphertext) b = static_cast<uint8_t>(random());
+    random.Fill(ciphertext);
     uint8_t iv[16];
-    for (uint8_t& b : iv) b = static_cast<uint8_t>(random());
+    random.Fill(iv);
 
     SetAesPath(AesPath::Table);
     std::vector<uint8_t> expected = ciphertext;

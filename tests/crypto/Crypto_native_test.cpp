@@ -5,23 +5,23 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 
 #include "AesPathTest.h"
 #include "Hex.h"
-#include "crypto/Aes.h"
+#include "crypto/DecryptStream.h"
 #include "crypto/AesHardware.h"
 #include "crypto/SecHash.h"
+#include "support/Noise.h"
 
 namespace {
 
 // Covers every remainder of a 64-byte block over three blocks and more.
 TEST(SecHashVersusOpenSsl, AgreesForInputsOf0To200Bytes) {
-  std::mt19937 random(2024);
+  NoiseSource random(2024);
   TSecHash hash;
   for (int length = 0; length <= 200; ++length) {
     std::vector<uint8_t> input(length);
-    for (uint8_t& b : input) b = static_cast<uint8_t>(random());
+    random.Fill(input);
     uint8_t ours[20], standard[SHA_DIGEST_LENGTH];
     hash.HashBuffer(input.data(), length, ours);
     SHA1(input.data(), input.size(), standard);
@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamVersusOpenSsl,
 // Small sizes and sizes spanning several internal batches, each with its own
 // key and IV.
 TEST_P(DecryptStreamVersusOpenSsl, AgreesForRandomKeysIvsAndSizes) {
-  std::mt19937 random(42);
+  NoiseSource random(42);
   for (int trial = 0; trial < 200; ++trial) {
     TAesKey key;
     TAesBlock iv;
-    for (uint8_t& b : key) b = static_cast<uint8_t>(random());
-    for (uint8_t& b : iv) b = static_cast<uint8_t>(random());
-    const uint32_t blocks = trial % 2 ? random() % 64 : random() % 20000;
+    random.Fill(key);
+    random.Fill(iv);
+    const uint32_t blocks = trial % 2 ? random.Below(64) : random.Below(20000);
     std::vector<uint8_t> ciphertext(16 * blocks);
-    for (uint8_t& b : ciphertext) b = static_cast<uint8_t>(random());
+    random.Fill(ciphertext);
 
     TMemoryStream source, dest;
     source.Write(ciphertext.data(), static_cast<int32_t>(ciphertext.size()));
@@ -94,13 +94,13 @@ TEST_P(DecryptStreamVersusOpenSsl, AgreesForRandomKeysIvsAndSizes) {
 // Decrypting a long source in Count pieces (IV chained from the last
 // ciphertext block) matches one OpenSSL pass over the whole.
 TEST_P(DecryptStreamVersusOpenSsl, AgreesWhenDecryptedInPieces) {
-  std::mt19937 random(7);
+  NoiseSource random(7);
   TAesKey key;
   TAesBlock firstIv;
-  for (uint8_t& b : key) b = static_cast<uint8_t>(random());
-  for (uint8_t& b : firstIv) b = static_cast<uint8_t>(random());
+  random.Fill(key);
+  random.Fill(firstIv);
   std::vector<uint8_t> ciphertext(300000);
-  for (uint8_t& b : ciphertext) b = static_cast<uint8_t>(random());
+  random.Fill(ciphertext);
   const std::vector<uint8_t> expected = OpenSslDecrypt(ciphertext, key, firstIv);
 
   for (int32_t piece : {16, 4096, 65520, 65536, 65552, 100000}) {

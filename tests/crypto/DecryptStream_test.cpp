@@ -2,10 +2,9 @@
 // plaintext itself is shown by the known answers and the OpenSSL comparison.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "AesPathTest.h"
-#include "crypto/Aes.h"
+#include "crypto/DecryptStream.h"
+#include "support/Noise.h"
 
 namespace {
 
@@ -44,13 +43,6 @@ class TTestStream : public TMemoryStream {
   int64_t accepted_ = 0;
 };
 
-std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<uint8_t> bytes(count);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 const TAesKey kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                       17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
@@ -87,7 +79,7 @@ TEST_P(DecryptStreamContract, ReportsProgressAfterEveryTwentiethAndAtTheEnd) {
   const Case cases[] = {{16, 16},       {32, 16},        {336, 16},          {352, 32},
                         {1600, 80},     {200000, 10000}, {1000016, 50000}};
   for (const Case& c : cases) {
-    const std::vector<uint8_t> ciphertext = RandomBytes(c.size, c.size);
+    const std::vector<uint8_t> ciphertext = NoiseVector(c.size, c.size);
     std::vector<int32_t> expected = {0};
     for (int32_t done = c.step; done <= c.size; done += c.step) expected.push_back(done);
     expected.push_back(c.size);
@@ -115,7 +107,7 @@ TEST_P(DecryptStreamContract, CountSelectsTheBytesToDecrypt) {
       {200, 16, 200, 0},  // position past the end
       {0, -16, 0, 0},     // a negative Count decrypts nothing
   };
-  const std::vector<uint8_t> ciphertext = RandomBytes(128, 7);
+  const std::vector<uint8_t> ciphertext = NoiseVector(128, 7);
   for (const Case& c : cases) {
     TTestStream source(ciphertext), dest;
     source.SetPosition(c.position);
@@ -135,7 +127,7 @@ TEST_P(DecryptStreamContract, CountSelectsTheBytesToDecrypt) {
 }
 
 TEST_P(DecryptStreamContract, SizeNotAMultipleOf16FailsBeforeReading) {
-  TTestStream source(RandomBytes(48, 1)), dest;
+  TTestStream source(NoiseVector(48, 1)), dest;
   source.SetPosition(8);
   gProgress.clear();
   EXPECT_THROW(DecryptStream(source, 40, kKey, TAesBlock{}, dest, RecordProgress), EAESError);
@@ -160,7 +152,7 @@ TEST_P(DecryptStreamContract, SourceEndingInsideABlockFailsAfterTheWholeBlocks) 
       {65576, 62320},
   };
   for (const Case& c : cases) {
-    const std::vector<uint8_t> ciphertext = RandomBytes(c.held, c.held);
+    const std::vector<uint8_t> ciphertext = NoiseVector(c.held, c.held);
     TTestStream source(ciphertext), dest;
     source.sizeOverstatement = 8;
     EXPECT_EQ(RunRecorded(source, 0, dest), "Stream read error") << c.held;
@@ -173,7 +165,7 @@ TEST_P(DecryptStreamContract, SourceEndingInsideABlockFailsAfterTheWholeBlocks) 
 // A destination that takes 40 bytes and no more: two blocks, half of the
 // third, the write error, and progress only for the blocks written whole.
 TEST_P(DecryptStreamContract, DestinationRefusingWritesFailsWithTheAcceptedBytesInPlace) {
-  const std::vector<uint8_t> ciphertext = RandomBytes(64, 3);
+  const std::vector<uint8_t> ciphertext = NoiseVector(64, 3);
   TTestStream source(ciphertext), dest;
   dest.writeLimit = 40;
   EXPECT_EQ(RunRecorded(source, 0, dest), "Stream write error");
@@ -185,7 +177,7 @@ TEST_P(DecryptStreamContract, DestinationRefusingWritesFailsWithTheAcceptedBytes
 // Streams that move fewer bytes per call than asked, while data remains, are
 // served until they deliver nothing: the plaintext does not depend on them.
 TEST_P(DecryptStreamContract, StreamsMovingSmallPiecesGiveTheSameBytes) {
-  const std::vector<uint8_t> ciphertext = RandomBytes(3 * 65536 + 48, 11);
+  const std::vector<uint8_t> ciphertext = NoiseVector(3 * 65536 + 48, 11);
   const std::vector<uint8_t> expected = Decrypted(ciphertext);
   for (int32_t piece : {1, 15, 16, 17, 65535, 65536, 65537}) {
     TTestStream source(ciphertext), dest;
@@ -200,7 +192,7 @@ TEST_P(DecryptStreamContract, StreamsMovingSmallPiecesGiveTheSameBytes) {
 // Decrypting in consecutive Counts, each starting from the last ciphertext
 // block as IV, gives what one call gives: batches chain like single blocks.
 TEST_P(DecryptStreamContract, PiecesChainedThroughTheIvGiveTheSameBytes) {
-  const std::vector<uint8_t> ciphertext = RandomBytes(4 * 65536 + 32, 5);
+  const std::vector<uint8_t> ciphertext = NoiseVector(4 * 65536 + 32, 5);
   const std::vector<uint8_t> expected = Decrypted(ciphertext);
   for (int32_t piece : {16, 65520, 65536, 65552, 131072}) {
     TTestStream source(ciphertext), dest;

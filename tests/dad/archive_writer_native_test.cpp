@@ -7,10 +7,11 @@
 #include <set>
 
 #include "base/DecompressionStream.h"
-#include "crypto/Aes.h"
+#include "crypto/DecryptStream.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "dad/writer/WriterCodecs.h"
+#include "support/Noise.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -55,11 +56,12 @@ Bytes Inflate(const Bytes& zlib) {
 // Text that compresses, with a little noise so that zlib has work to do.
 Bytes Prose(size_t size, uint32_t seed) {
   const std::string words[] = {"Archiv ", "Datei ", "Ordner ", "Gr\xFC\xDF" "e ", "und "};
+  NoiseSource random(seed);
   Bytes text;
-  for (uint32_t x = seed; text.size() < size; x = x * 1103515245 + 12345) {
-    const std::string& word = words[(x >> 16) % 5];
+  while (text.size() < size) {
+    const std::string& word = words[random.Below(5)];
     text.insert(text.end(), word.begin(), word.end());
-    if ((x >> 8) % 7 == 0) text.push_back(static_cast<uint8_t>(x >> 24));
+    if (random.Below(7) == 0) text.push_back(random.Byte());
   }
   text.resize(size);
   return text;
@@ -178,8 +180,7 @@ TEST(ArchiveWriter, ZlibStreamAsLongAsItsDataIsStoredUncompressed) {
   // Noise costs zlib a few bytes more than it holds; a run of one letter
   // saves bytes: somewhere along a growing run the two balance.
   Bytes content;
-  Bytes noise;
-  for (uint32_t x = 99; noise.size() < 200; x = x * 1103515245 + 12345) noise.push_back(static_cast<uint8_t>(x >> 24));
+  const Bytes noise = NoiseVector(200, 99);
   for (size_t run = 0; run < 200 && content.empty(); ++run) {
     Bytes candidate = noise;
     candidate.resize(noise.size() + run, 'a');

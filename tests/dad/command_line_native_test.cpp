@@ -2,6 +2,7 @@
 
 #include "dad/CommandLine.h"
 #include "dad/Usage.h"
+#include "DadTestSupport.h"
 
 namespace dad {
 namespace {
@@ -56,6 +57,15 @@ TEST(CommandLine, HelpAndVersion) {
   ASSERT_TRUE(help.invocation);
   EXPECT_EQ(help.invocation->command, Command::Extract);
   EXPECT_TRUE(help.invocation->help);
+}
+
+// OMBRIX_EXPECTED_VERSION is project()'s number handed to this suite by CMake
+// directly, so a stale or hand-written version in dad fails here.
+TEST(CommandLine, VersionIsTheProjectVersion) {
+  dadtest::DadResult version = dadtest::RunDad({"--version"});
+  EXPECT_EQ(version.status, kExitOk);
+  EXPECT_EQ(version.out, "dad " OMBRIX_EXPECTED_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST(CommandLine, UsageErrors) {

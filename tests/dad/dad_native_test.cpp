@@ -3,11 +3,13 @@
 // statuses, output and the files written.
 #include <gtest/gtest.h>
 
-#include <random>
+#include <cctype>
+#include <functional>
 
-#include "dad/Commands.h"
+#include "dad/Dad.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "support/ArchiveFixture_native.h"
+#include "support/Noise.h"
 #include "support/TempFolder.h"
 #include "DadTestSupport.h"
 #include "MiniJson.h"
@@ -24,13 +26,6 @@ using dadtest::WriteFile;
 // "$$" is a dollar sign, "$3A" a colon, "$00" a zero byte.
 const char kPassword[] = "pa$$w$3Ard$00!";
 
-std::string Noise(size_t size) {
-  std::mt19937 random(7);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
-
 class DadTest : public ::testing::Test {
  protected:
   DadTest() {
@@ -38,7 +33,7 @@ class DadTest : public ::testing::Test {
     WriteFile(Path("in/readme.txt"), "read me\n");
     WriteFile(Path("in/empty.txt"), "");
     WriteFile(Path("in/docs/deep/empty2"), "");
-    WriteFile(Path("in/docs/noise.bin"), Noise(150000));  // several pieces of zlib input
+    WriteFile(Path("in/docs/noise.bin"), NoiseBytes(150000, 7));  // several pieces of zlib input
     WriteFile(Path("in/docs/text.txt"), std::string(70000, 't'));
     WriteFile(Path("in/setup.exe"), "MZ setup");
   }
@@ -196,91 +191,118 @@ TEST_F(DadTest, PasswordFromAFileOrTheTerminal) {
   ASSERT_EQ(packed.status, kExitOk) << packed.err;
   EXPECT_EQ(RunDad(Read("test", {"-q"})).status, kExitOk);
 
-  // Asked on the terminal: pack asks twice, the readers once.
-  std::vector<std::string> packArgs = {"pack", "-o", archive_, "--stub", stub_, Path("in")};
-  EXPECT_EQ(RunDad(packArgs, {"neu", "neu"}).status, kExitOk);
+  // Asked on the terminal: pack asks twice, the readers once (the answers
+  // refused are rows of DadExitStatus).
+  EXPECT_EQ(RunDad({"pack", "-o", archive_, "--stub", stub_, Path("in")}, {"neu", "neu"}).status, kExitOk);
   EXPECT_EQ(RunDad({"list", archive_}, {"neu"}).status, kExitOk);
-  DadResult differ = RunDad(packArgs, {"neu", "new"});
-  EXPECT_EQ(differ.status, kExitUsage);
-  EXPECT_NE(differ.err.find("differ"), std::string::npos);
-  DadResult malformed = RunDad({"list", archive_}, {"a$"});
-  EXPECT_EQ(malformed.status, kExitUsage);
-  EXPECT_NE(malformed.err.find("malformed"), std::string::npos);
 }
 
-TEST_F(DadTest, EveryExitStatusFromARealCase) {
-  ASSERT_EQ(Pack().status, kExitOk);
-  std::string out = Path("out");
+// Every exit status from a real case, one row each: the archive the row
+// starts from, dad's arguments ("@NAME" is the file NAME in the test's
+// folder), what is typed at the terminal, and the status with the text that
+// must explain it.
+struct ExitCase {
+  enum Archive { kNone, kPacked, kWritten };
 
-  DadResult wrong = RunDad({"extract", archive_, "-p", "wrong", "-d", out});
-  EXPECT_EQ(wrong.status, kExitWrongPassword);
-  EXPECT_NE(wrong.err.find("wrong password"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(out));
+  std::string what;
+  Archive archive;  // kPacked: dad pack of in/; kWritten: the writer's, with `damage`
+  std::function<void(ArchiveSpec&)> damage;
+  std::vector<std::string> args, answers;
+  int status;
+  std::string errText;  // found in the error output ("@NAME" as in args)
+  std::string outLine;  // a line of the output begins with it
+  bool outAbsent;       // @out is not even created
+};
 
-  DadResult noArchive = RunDad({"list", stub_, "-p", "x"});
-  EXPECT_EQ(noArchive.status, kExitNotArchive);
-  EXPECT_NE(noArchive.err.find(stub_ + ": not an archive"), std::string::npos) << noArchive.err;
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.what; }
 
-  DadResult noFile = RunDad({"info", Path("missing.exe")});
-  EXPECT_EQ(noFile.status, kExitUsage);
-  EXPECT_NE(noFile.err.find("missing.exe: cannot read the file"), std::string::npos) << noFile.err;
-
-  DadResult noTerminal = RunDad({"test", archive_});
-  EXPECT_EQ(noTerminal.status, kExitUsage);
-  EXPECT_NE(noTerminal.err.find("no terminal"), std::string::npos);
-
-  DadResult noPasswordFile = RunDad({"test", archive_, "--password-file", Path("missing")});
-  EXPECT_EQ(noPasswordFile.status, kExitUsage);
-
-  DadResult usage = RunDad({"extract", archive_, "-x"});
-  EXPECT_EQ(usage.status, kExitUsage);
-  EXPECT_NE(usage.err.find("unknown option -x"), std::string::npos);
-  EXPECT_NE(usage.err.find("usage: dad extract ARCHIVE"), std::string::npos) << usage.err;
-  EXPECT_NE(RunDad({}).err.find("dad --help | dad COMMAND --help | dad --version"), std::string::npos);
-
-  DadResult help = RunDad({"pack", "--help"});
-  EXPECT_EQ(help.status, kExitOk);
-  EXPECT_NE(help.out.find("--color FIELD=VALUE"), std::string::npos);
-  EXPECT_EQ(RunDad({"--version"}).out.rfind("dad ", 0), 0u);
-}
-
-// The archive's tail cut off, or a length word that points outside the file:
-// a damaged trailer or table is reported, never read past.
-TEST_F(DadTest, DamagedArchivesAreStatusThree) {
-  ArchiveSpec spec = FullArchiveSpec();
-  spec.entries.push_back({"C:\\a.txt", Bytes{'a'}, "", 6, false, {}});
-  struct Case {
-    const char* what;
-    std::function<void(ArchiveSpec&)> damage;
+std::vector<ExitCase> ExitCases() {
+  const auto none = ExitCase::kNone, packed = ExitCase::kPacked, written = ExitCase::kWritten;
+  std::vector<ExitCase> cases = {
+      {"wrong password", packed, nullptr, {"extract", "@archive.exe", "-p", "wrong", "-d", "@out"}, {},
+       kExitWrongPassword, "wrong password", "", true},
+      {"not an archive", packed, nullptr, {"list", "@stub.exe", "-p", "x"}, {},
+       kExitNotArchive, "@stub.exe: not an archive", "", false},
+      {"no such file", none, nullptr, {"info", "@missing.exe"}, {},
+       kExitUsage, "missing.exe: cannot read the file", "", false},
+      {"no terminal to ask the password on", packed, nullptr, {"test", "@archive.exe"}, {},
+       kExitUsage, "no terminal", "", false},
+      {"no such password file", packed, nullptr, {"test", "@archive.exe", "--password-file", "@missing"}, {},
+       kExitUsage, "", "", false},
+      {"unknown option", packed, nullptr, {"extract", "@archive.exe", "-x"}, {},
+       kExitUsage, "unknown option -x", "", false},
+      {"unknown option, with the command's usage", packed, nullptr, {"extract", "@archive.exe", "-x"}, {},
+       kExitUsage, "usage: dad extract ARCHIVE", "", false},
+      {"no command", none, nullptr, {}, {},
+       kExitUsage, "dad --help | dad COMMAND --help | dad --version", "", false},
+      {"help", none, nullptr, {"pack", "--help"}, {},
+       kExitOk, "", "  --color FIELD=VALUE", false},
+      {"version", none, nullptr, {"--version"}, {},
+       kExitOk, "", "dad ", false},
+      {"typed passwords differ", none, nullptr, {"pack", "-o", "@archive.exe", "--stub", "@stub.exe", "@in"},
+       {"neu", "new"}, kExitUsage, "differ", "", false},
+      {"typed password malformed", packed, nullptr, {"list", "@archive.exe"}, {"a$"},
+       kExitUsage, "malformed", "", false},
   };
-  const Case cases[] = {
+  // The archive's tail cut off, or a length word that points outside the
+  // file: a damaged trailer or table is reported, never read past.
+  const std::pair<const char*, std::function<void(ArchiveSpec&)>> damages[] = {
       {"notice length past the start", [](ArchiveSpec& s) { s.overrides.noticeLength = 1 << 30; }},
       {"negative url length", [](ArchiveSpec& s) { s.overrides.urlLength = -8; }},
       {"logo size past the start", [](ArchiveSpec& s) { s.overrides.logoHeader[2] = 0x7FFFFFF0; }},
       {"table length past the start", [](ArchiveSpec& s) { s.overrides.tableLength = 1 << 20; }},
       {"more entries than the table holds", [](ArchiveSpec& s) { s.overrides.entryCount = 1000; }},
   };
-  for (const Case& c : cases) {
-    ArchiveSpec damaged = spec;
-    c.damage(damaged);
-    WriteArchive(damaged, archive_);
-    DadResult info = RunDad({"info", archive_});
-    EXPECT_EQ(info.status, kExitNotArchive) << c.what;
-    EXPECT_NE(info.err.find("damaged archive"), std::string::npos) << c.what << ": " << info.err;
-    EXPECT_EQ(RunDad({"list", archive_, "-p", "geheim"}).status, kExitNotArchive) << c.what;
+  for (const auto& [what, damage] : damages) {
+    cases.push_back({std::string(what) + ", info", written, damage, {"info", "@archive.exe"}, {},
+                     kExitNotArchive, "damaged archive", "", false});
+    cases.push_back({std::string(what) + ", list", written, damage,
+                     {"list", "@archive.exe", "-p", "geheim"}, {}, kExitNotArchive, "", "", false});
   }
-
   // A name whose length is no multiple of the block size: the table is
   // damaged even though every length fits.
-  ArchiveSpec badName = spec;
-  badName.entries[0].overrides.nameLength = 15;
-  WriteArchive(badName, archive_);
-  EXPECT_EQ(RunDad({"info", archive_}).status, kExitOk);
-  DadResult extract = RunDad({"extract", archive_, "-p", "geheim", "-d", Path("out")});
-  EXPECT_EQ(extract.status, kExitNotArchive);
-  EXPECT_NE(extract.err.find("damaged entry table"), std::string::npos) << extract.err;
-  EXPECT_TRUE(TreeOf(Path("out")).empty());
+  const auto badName = [](ArchiveSpec& s) { s.entries[0].overrides.nameLength = 15; };
+  cases.push_back({"name length not whole blocks, info", written, badName, {"info", "@archive.exe"}, {},
+                   kExitOk, "", "", false});
+  cases.push_back({"name length not whole blocks, extract", written, badName,
+                   {"extract", "@archive.exe", "-p", "geheim", "-d", "@out"}, {}, kExitNotArchive,
+                   "damaged entry table", "", false});
+  return cases;
 }
+
+class DadExitStatus : public DadTest, public ::testing::WithParamInterface<ExitCase> {
+ protected:
+  std::string Expand(const std::string& text) const { return text.rfind('@', 0) == 0 ? Path(text.substr(1)) : text; }
+};
+
+TEST_P(DadExitStatus, FromARealCase) {
+  const ExitCase& c = GetParam();
+  if (c.archive == ExitCase::kPacked) ASSERT_EQ(Pack().status, kExitOk);
+  if (c.archive == ExitCase::kWritten) {
+    ArchiveSpec made = FullArchiveSpec();
+    made.entries.push_back({"C:\\a.txt", Bytes{'a'}, "", 6, false, {}});
+    c.damage(made);
+    WriteArchive(made, archive_);
+  }
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(Expand(arg));
+
+  const DadResult result = RunDad(args, c.answers);
+
+  EXPECT_EQ(result.status, c.status) << result.err;
+  EXPECT_NE(result.err.find(Expand(c.errText)), std::string::npos) << result.err;
+  EXPECT_NE(("\n" + result.out).find("\n" + c.outLine), std::string::npos) << result.out;
+  // Whatever fails writes no file, and a wrong password not even the folder.
+  EXPECT_TRUE(TreeOf(Path("out")).empty());
+  if (c.outAbsent) EXPECT_FALSE(std::filesystem::exists(Path("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DadExitStatus, ::testing::ValuesIn(ExitCases()),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) {
+                           std::string name;
+                           for (char c : info.param.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST_F(DadTest, ABrokenEntryIsNamedAndTheRestAreWritten) {
   ArchiveSpec spec = FullArchiveSpec();
@@ -293,8 +315,10 @@ TEST_F(DadTest, ABrokenEntryIsNamedAndTheRestAreWritten) {
 
   DadResult tested = RunDad({"test", archive_, "-p", "geheim", "--json"});
   EXPECT_EQ(tested.status, kExitEntriesFailed);
-  EXPECT_NE(tested.err.find("C:\\broken.txt: cannot be decrypted or inflated"), std::string::npos) << tested.err;
+  const std::string reason = "the zlib data is invalid (incorrect header check)";
+  EXPECT_NE(tested.err.find("C:\\broken.txt: " + reason), std::string::npos) << tested.err;
   minijson::Value report = minijson::Parse(tested.out);
+  EXPECT_EQ(report["entries"][1]["problem"].text, reason);
   EXPECT_EQ(report["failed"].number, 1);
   EXPECT_FALSE(report["entries"][1]["ok"].boolean);
   EXPECT_TRUE(report["entries"][2]["problem"].IsNull());
@@ -302,7 +326,7 @@ TEST_F(DadTest, ABrokenEntryIsNamedAndTheRestAreWritten) {
   std::string out = Path("out");
   DadResult extracted = RunDad({"extract", archive_, "-p", "geheim", "-d", out});
   EXPECT_EQ(extracted.status, kExitEntriesFailed);
-  EXPECT_NE(extracted.err.find("C:\\broken.txt: not written"), std::string::npos) << extracted.err;
+  EXPECT_NE(extracted.err.find("C:\\broken.txt: not written: " + reason), std::string::npos) << extracted.err;
   EXPECT_EQ(TreeOf(out), (std::vector<std::pair<std::string, std::string>>{{"one.txt", std::string(3000, '1')},
                                                                             {"three.txt", "3"}}));
 }
@@ -338,30 +362,6 @@ TEST_F(DadTest, TestAndExtractAgreeOnOddEntries) {
   }
   // The whole decrypted block, padding included, as the extractor takes it.
   EXPECT_EQ(ReadFile(Path("out-1/odd.txt")), std::string("abc") + std::string(13, '\0'));
-}
-
-TEST_F(DadTest, HostileNamesWriteNothingOutsideTheDestination) {
-  ArchiveSpec spec = FullArchiveSpec();
-  for (const char* name : {"C:\\..\\..\\evil1.txt", "C:\\sub\\..\\..\\..\\evil2.txt", "C:\\sub\\Z:\\evil3.txt",
-                           "C:\\\\tmp\\evil4.txt", "C:\\sub\\. .\\evil5.txt", "C:\\nul.txt", "C:\\good\\fine.txt"}) {
-    spec.entries.push_back({name, Bytes{'x'}, "", std::nullopt, false, {}});
-  }
-  WriteArchive(spec, archive_);
-  std::string out = Path("a/b/out");
-  DadResult extracted = RunDad({"extract", archive_, "-p", "geheim", "-d", out});
-  EXPECT_EQ(extracted.status, kExitEntriesFailed);
-  EXPECT_NE(extracted.err.find("evil1.txt: refused"), std::string::npos) << extracted.err;
-  std::vector<std::pair<std::string, std::string>> everything = TreeOf(temp_.Path());
-  std::vector<std::pair<std::string, std::string>> expected = {{"a/b/out/good/fine.txt", "x"}};
-  everything.erase(std::remove_if(everything.begin(), everything.end(),
-                                  [](const auto& file) { return file.first.rfind("a/", 0) != 0; }),
-                   everything.end());
-  EXPECT_EQ(everything, expected);
-  EXPECT_FALSE(std::filesystem::exists("/tmp/evil4.txt"));
-
-  DadResult tested = RunDad({"test", archive_, "-p", "geheim"});
-  EXPECT_EQ(tested.status, kExitEntriesFailed);
-  EXPECT_NE(tested.out.find("6 of 7 entries failed"), std::string::npos) << tested.out;
 }
 
 // Each refusal is an error naming its cause, and no archive appears (an older

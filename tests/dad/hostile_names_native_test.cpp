@@ -1,6 +1,6 @@
-// dad extract over the hostile-name corpus (support/HostileNames.h), the same
-// table the stub runs under Wine: the good names are written, nothing lands
-// outside DIR, and every name not written is named, in archive order.
+// dad extract and test over the hostile-name corpus (support/HostileNames.h),
+// the same table the stub runs under Wine: the good names are written, nothing
+// lands outside DIR, and every name not written is named, in archive order.
 #include <gtest/gtest.h>
 
 #include "dad/ArchiveFile.h"
@@ -20,16 +20,23 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The corpus in one archive, every entry holding "x".
+void WriteCorpusArchive(const std::string& archive) {
+  ArchiveSpec corpus = FullArchiveSpec();
+  for (const HostileName& entry : HostileNameCorpus()) {
+    corpus.entries.push_back({entry.name, Bytes{'x'}, "", std::nullopt, false, {}});
+  }
+  WriteArchive(corpus, archive);
+}
+
 TEST(DadHostileNames, NothingLandsOutsideDirAndEveryNameNotWrittenIsListed) {
   TempFolder temp;
   const std::string archive = temp.File("archive.exe");
-  ArchiveSpec spec = FullArchiveSpec();
+  WriteCorpusArchive(archive);
   std::vector<std::string> listed;
   for (const HostileName& entry : HostileNameCorpus()) {
-    spec.entries.push_back({entry.name, Bytes{'x'}, "", std::nullopt, false, {}});
     if (entry.writtenAs.empty()) listed.push_back("dad: " + archive + ": " + DisplayText(entry.name) + ": ");
   }
-  WriteArchive(spec, archive);
   const SentinelTree tree(temp.File("sentinel"));
 
   const dadtest::DadResult result = dadtest::RunDad({"extract", archive, "-p", "geheim", "-d", tree.destination, "-q"});
@@ -38,10 +45,34 @@ TEST(DadHostileNames, NothingLandsOutsideDirAndEveryNameNotWrittenIsListed) {
   const std::vector<std::string> lines = Lines(result.err);
   ASSERT_EQ(lines.size(), listed.size()) << result.err;
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(listed[i], 0), 0u) << lines[i];
+  EXPECT_NE(result.err.find("evil-up1.txt: not written: refused name: '..' would leave the folder"), std::string::npos)
+      << result.err;
   EXPECT_EQ(tree.Files(), tree.Expected("x"));
   for (const auto& file : std::filesystem::recursive_directory_iterator(temp.Path())) {
     EXPECT_EQ(file.path().filename().string().find("evil"), std::string::npos) << file.path();
   }
+  // Where the names rooted at the host's / or /tmp would land.
+  for (const char* path :
+       {"/tmp/evil-posix.txt", "/tmp/evil-posix2.txt", "/tmp/evil-root-tmp.txt", "/evil-drive-z.txt"}) {
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  }
+}
+
+// dad test judges the names as extract does: every name extract does not
+// write is a failed entry.
+TEST(DadHostileNames, TestCountsEveryNameNotWrittenAsFailed) {
+  TempFolder temp;
+  const std::string archive = temp.File("archive.exe");
+  WriteCorpusArchive(archive);
+  size_t refused = 0;
+  for (const HostileName& entry : HostileNameCorpus()) refused += entry.writtenAs.empty();
+
+  const dadtest::DadResult result = dadtest::RunDad({"test", archive, "-p", "geheim"});
+
+  EXPECT_EQ(result.status, kExitEntriesFailed);
+  const std::string counted = std::to_string(refused) + " of " + std::to_string(HostileNameCorpus().size()) +
+                              " entries failed";
+  EXPECT_NE(result.out.find(counted), std::string::npos) << result.out;
 }
 
 }  // namespace

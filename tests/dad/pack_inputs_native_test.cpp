@@ -5,6 +5,7 @@
 #include "dad/PackInputs.h"
 #include "support/TempFolder.h"
 #include "DadTestSupport.h"
+#include "archive/StoredNames.h"
 
 namespace dad {
 namespace {
@@ -133,6 +134,8 @@ TEST(PackNames, StoredStepProblems) {
   for (const char* bad : {"", "con", "a|b", "a\"b", "a<b", "tab\there", "nul.txt", "LPT1", "com9.log", "end "}) {
     EXPECT_NE(StoredStepProblem(bad), "") << bad;
   }
+  EXPECT_EQ(StoredStepProblem(std::string(255, 'n')), "");
+  EXPECT_NE(StoredStepProblem(std::string(256, 'n')), "");
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
 #include "support/ArchiveFixture_native.h"
+#include "support/Noise.h"
 #include "support/TempFolder.h"
 #include "support/WriterEntry.h"
 #include "ui/MainWindow.h"
@@ -51,16 +52,6 @@ const char kPassword[] = "geheim";
 
 dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
 
-dad::Bytes Noise(size_t size) {
-  dad::Bytes bytes(size);
-  uint32_t state = 4711;
-  for (uint8_t& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<uint8_t>(state >> 24);
-  }
-  return bytes;
-}
-
 struct Original {
   std::string relative;  // host path under the destination, with "/"
   dad::WriterEntry entry;
@@ -68,11 +59,11 @@ struct Original {
 
 std::vector<Original> Originals() {
   return {{"Docs/Report/liesmich.txt", Entry("C:\\Docs\\Report\\liesmich.txt", BytesOf(std::string(600, 'a')), true)},
-          {"bild.bmp", Entry("C:\\bild.bmp", Noise(40), false)},
+          {"bild.bmp", Entry("C:\\bild.bmp", NoiseVector(40, 4711), false)},
           {"Docs/leer.txt", Entry("C:\\Docs\\leer.txt", {}, false)},
           {"12MSGevt.txt", Entry("C:\\12MSGevt.txt", BytesOf("Hallo und willkommen"), true)},
           {"Setup/start.exe", Entry("C:\\Setup\\start.exe", BytesOf("MZ start"), false, true)},
-          {"Daten/gross.bin", Entry("C:\\Daten\\gross.bin", Noise(2000), true)}};
+          {"Daten/gross.bin", Entry("C:\\Daten\\gross.bin", NoiseVector(2000, 4711), true)}};
 }
 
 // Where a damage lies, for judging what may be written.

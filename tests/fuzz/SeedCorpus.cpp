@@ -11,6 +11,7 @@
 #include "dad/writer/ArchiveWriter.h"
 #include "dad/writer/WriterCodecs.h"
 #include "fuzz/EntryWalkInput.h"
+#include "support/Noise.h"
 #include "support/WriterEntry.h"
 
 namespace fs = std::filesystem;
@@ -19,20 +20,10 @@ namespace {
 
 dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
 
-// Bytes that deflate hardly at all, so that a body takes several zlib blocks.
-dad::Bytes Noise(size_t size, uint32_t state) {
-  dad::Bytes bytes(size);
-  for (uint8_t& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<uint8_t>(state >> 24);
-  }
-  return bytes;
-}
-
 // One of each kind: compressed, stored, empty, the message file, the marked file.
 std::vector<dad::WriterEntry> MixedEntries() {
   return {Entry("C:\\Docs\\Report\\liesmich.txt", BytesOf(std::string(300, 'a') + "Ende"), true),
-          Entry("C:\\bild.bmp", Noise(40, 7), false), Entry("C:\\Docs\\leer.txt", {}, false),
+          Entry("C:\\bild.bmp", NoiseVector(40, 7), false), Entry("C:\\Docs\\leer.txt", {}, false),
           Entry("C:\\12MSGevt.txt", BytesOf("Hallo"), true), Entry("C:\\Setup\\start.exe", BytesOf("MZ"), false, true)};
 }
 
@@ -51,7 +42,7 @@ void TrailerSeeds(const fs::path& folder, const fs::path& scratch) {
   dad::ArchiveSpec full;
   full.stub = BytesOf("MZ");
   full.password = "geheim";
-  full.logo = Noise(64, 3);
+  full.logo = NoiseVector(64, 3);
   full.info = BytesOf("{\\rtf1\\ansi Gr\\'fc\\'dfe}");
   full.notice = "Wirklich auspacken?";
   full.linkCaption = "Zur Homepage";
@@ -86,7 +77,7 @@ void WalkSeed(const fs::path& path, const fs::path& scratch, std::vector<dad::Wr
 
 void WalkSeeds(const fs::path& folder, const fs::path& scratch) {
   WalkSeed(folder / "mixed", scratch, MixedEntries());
-  WalkSeed(folder / "large_compressed", scratch, {Entry("C:\\Daten\\gross.bin", Noise(3000, 11), true)});
+  WalkSeed(folder / "large_compressed", scratch, {Entry("C:\\Daten\\gross.bin", NoiseVector(3000, 11), true)});
   WalkSeed(folder / "no_entries", scratch, {});
 }
 
@@ -104,7 +95,7 @@ void InflateSeeds(const fs::path& folder) {
     Save(folder / name, input);
   };
   save("text", dad::Compress(BytesOf(std::string(2000, 'x') + "Ende"), 9));
-  save("noise", dad::Compress(Noise(5000, 5), 1));
+  save("noise", dad::Compress(NoiseVector(5000, 5), 1));
   save("stored_level0", dad::Compress(BytesOf("nicht gepackt"), 0));
   save("empty", dad::Compress({}, 9));
 }

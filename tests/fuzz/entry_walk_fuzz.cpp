@@ -10,6 +10,7 @@
 #include "archive/Entries.h"
 #include "archive/EntryTable.h"
 #include "archive/PasswordCheck.h"
+#include "archive/StoredNames.h"
 #include "archive/Trailer.h"
 #include "fuzz/EntryWalkInput.h"
 #include "fuzz/FuzzSupport.h"
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(walked == bad.has_value(), "the walk and dad test refuse the same tables");
   if (!walked) return 0;
   for (const std::string& name : *bad) {
-    fuzz::Require(std::find(form.FailedEntries.begin(), form.FailedEntries.end(), name) != form.FailedEntries.end(),
+    const auto reported = [&name](const TFailedEntry& failed) { return failed.Name == name; };
+    fuzz::Require(std::find_if(form.FailedEntries.begin(), form.FailedEntries.end(), reported) != form.FailedEntries.end(),
                   "an entry dad test finds bad is reported not written");
   }
   return 0;

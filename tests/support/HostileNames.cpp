@@ -50,6 +50,7 @@ std::vector<HostileName> MakeCorpus() {
       {"C:\\Docs\\Sub\\fine.txt", "Docs/Sub/fine.txt"},
       // Absolute names: rooted once the place of "C:\" is dropped.
       {"C:\\\\\\evil-root.txt", ""},
+      {"C:\\\\tmp\\evil-root-tmp.txt", ""},
       {"/tmp/evil-posix.txt", ""},
       {"C:\\/tmp/evil-posix2.txt", ""},
       // UNC names. The plain one loses its first three characters, as every
@@ -66,6 +67,8 @@ std::vector<HostileName> MakeCorpus() {
       {"C:\\D:\\evil-drive.txt", ""},
       {"C:\\a\\D:evil-drive-relative.txt", ""},
       {"D:..\\evil-drive-up.txt", ""},
+      // Z: is the host's root under Wine.
+      {"C:\\a\\Z:\\evil-drive-z.txt", ""},
       // Alternate streams.
       {"C:\\Docs\\good.txt:evil-stream", ""},
       {"C:\\Docs\\evil-stream.txt::$DATA", ""},
@@ -79,6 +82,8 @@ std::vector<HostileName> MakeCorpus() {
       {"C:\\con.txt", ""},
       {"C:\\Docs\\nul.tar.gz", ""},
       {"C:\\prn .txt", ""},
+      {"C:\\Docs\\NUL ", ""},
+      {"lpt1", ""},
       {"C:\\aux\\evil-device-folder.txt", ""},
       {"C:\\com\xB9", ""},
       {"C:\\console.txt", "console.txt"},
@@ -94,6 +99,9 @@ std::vector<HostileName> MakeCorpus() {
       {"C:\\.", ""},
       {"C:\\. .\\evil-dot-blank.txt", ""},
       {"C:\\..good.txt", "..good.txt"},
+      // No file name: none at all, or only a folder.
+      {"", ""},
+      {"C:\\Docs\\", ""},
       // Longer than 255 characters: one name too long for any file system,
       // and folders that end beyond the 255th character.
       {"C:\\" + std::string(300, 'L') + "-evil.txt", ""},

@@ -1,8 +1,9 @@
 // Stored names from an archive made to harm: .. steps, absolute and UNC names,
 // other drives, streams, device names, trailing dots and blanks, overlong
-// names, names of dots only; and a few good names between them. One table for
-// every runner of the real walk (the stub under Wine, dad extract), which all
-// write into a destination with four folders above it (see kSentinelDepth).
+// names, names of dots only, names with no file name; and a few good names
+// between them. One table for every runner of the real walk (ExtractEntries
+// headless, the stub under Wine, dad extract and test), which all write into a
+// destination with four folders above it (see kSentinelDepth).
 #pragma once
 
 #include <string>

@@ -1,3 +1,7 @@
+// The main window as startup builds it. kControls is the window's layout
+// table: each control's id, kind, parent, place and look, kept apart from
+// ui/MainWindow.cpp so that a control moved or restyled there fails here by
+// name.
 #include <vector>
 
 #include "ui/ControlIds.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/Headless.h"
+#include "support/Noise.h"
 #include "ui/Progress.h"
 #include "WindowFixture.h"
 
@@ -89,12 +90,7 @@ TEST_F(ProgressTest, WithoutAWindowNothingHappens) {
 // Incompressible bytes, so the compressed data spans several 64 KiB pieces
 // and the stream reports several times.
 std::vector<uint8_t> Compressed(size_t size) {
-  std::vector<uint8_t> plain(size);
-  uint32_t x = 12345;
-  for (uint8_t& b : plain) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 24);
-  }
+  const std::vector<uint8_t> plain = NoiseVector(size, 12345);
   uLongf packedSize = compressBound(static_cast<uLong>(size));
   std::vector<uint8_t> packed(packedSize);
   EXPECT_EQ(compress(packed.data(), &packedSize, plain.data(), static_cast<uLong>(size)), Z_OK);

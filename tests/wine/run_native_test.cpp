@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "dad/Dad.h"
+#include "support/Noise.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"
 
@@ -42,12 +43,6 @@ const char kDecryptionFailed[] =
 dad::Bytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return dad::Bytes{std::istreambuf_iterator<char>(in), {}};
-}
-
-dad::Bytes Pattern(size_t size, int seed) {
-  dad::Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 31 + seed) % 251 ^ (i >> 7));
-  return bytes;
 }
 
 // The files under a host folder, relative, with "/", in order.
@@ -127,8 +122,8 @@ dad::ArchiveSpec TreeSpec() {
     spec.entries.push_back(entry);
   };
   add("C:\\Docs\\readme.txt", dad::Bytes{'L', 'i', 'e', 's', ' ', 'm', 'i', 'c', 'h'}, std::nullopt);
-  add("C:\\Docs\\Bilder\\daten.bin", Pattern(3000, 7), 9);
-  add("C:\\Docs\\gross.bin", Pattern(200000, 3), 6);
+  add("C:\\Docs\\Bilder\\daten.bin", NoiseVector(3000, 7), 9);
+  add("C:\\Docs\\gross.bin", NoiseVector(200000, 3), 6);
   return spec;
 }
 
@@ -349,8 +344,8 @@ TEST_F(ExtractionRun, ArchivePackedByDadExtractsInTheWindow) {
   fs::create_directories(input + "/unter");
   std::ofstream(input + "/brief.txt", std::ios::binary) << "Guten Tag";
   std::ofstream(input + "/unter/leer.txt", std::ios::binary);
-  std::ofstream(input + "/unter/muster.bin", std::ios::binary).write(
-      reinterpret_cast<const char*>(Pattern(100000, 5).data()), 100000);
+  // Letters, so that dad stores the file deflated.
+  std::ofstream(input + "/unter/muster.bin", std::ios::binary) << NoiseLetters(100000, 5);
   std::ostringstream out, err;
   dad::Console console{out, err, false, nullptr, ""};
   const std::string program = ProgramPath();

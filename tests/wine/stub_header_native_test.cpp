@@ -3,7 +3,9 @@
 // this suite cannot drive it: a PE32 program for x86 that opens no console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,11 +22,32 @@ uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int width) {
   return value;
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The value of one string of the version record: the key in UTF-16 with its
+// terminating zero, the padding to the next 32-bit boundary, then the value.
+std::string VersionString(const std::vector<uint8_t>& bytes, const std::string& key) {
+  std::vector<uint8_t> pattern;
+  for (char c : key) pattern.insert(pattern.end(), {static_cast<uint8_t>(c), 0});
+  pattern.insert(pattern.end(), {0, 0});
+  auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+  if (found == bytes.end()) return "(no " + key + ")";
+  size_t at = static_cast<size_t>(found - bytes.begin()) + pattern.size();
+  while (at + 1 < bytes.size() && bytes[at] == 0 && bytes[at + 1] == 0) at += 2;
+  std::string value;
+  for (; at + 1 < bytes.size() && (bytes[at] || bytes[at + 1]); at += 2) {
+    value += bytes[at + 1] ? '?' : static_cast<char>(bytes[at]);
+  }
+  return value;
+}
+
 TEST(StubHeader, Win32StubIsA32BitGuiProgram) {
   const std::string path = Win32Build() + "/ombrix.exe";
   ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path << ": build the win32 preset first";
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<uint8_t> bytes = ReadBytes(path);
   ASSERT_GT(bytes.size(), 0x40u);
   ASSERT_EQ(Little(bytes, 0, 2), 0x5A4Du) << "no MZ header";
   const size_t pe = Little(bytes, 0x3C, 4);
@@ -33,6 +56,31 @@ TEST(StubHeader, Win32StubIsA32BitGuiProgram) {
   const size_t optional = pe + 24;
   EXPECT_EQ(Little(bytes, optional, 2), 0x10Bu) << "optional header is not PE32";
   EXPECT_EQ(Little(bytes, optional + 68, 2), 2u) << "subsystem is not the Windows GUI";
+}
+
+// What Windows shows in a package's properties. OMBRIX_EXPECTED_VERSION is
+// project()'s number handed to this suite by CMake, apart from the header the
+// resource script reads, so a number left behind in either stub fails here.
+TEST(StubHeader, BothStubsCarryTheProjectVersion) {
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(OMBRIX_EXPECTED_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+  const uint8_t fixedSignature[] = {0xBD, 0x04, 0xEF, 0xFE};
+  for (const std::string& build : {Win32Build(), Win64Build()}) {
+    const std::string path = build + "/ombrix.exe";
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path << ": build the win32 and win64 presets first";
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    EXPECT_EQ(VersionString(bytes, "ProductName"), "Ombrix");
+    EXPECT_EQ(VersionString(bytes, "ProductVersion"), OMBRIX_EXPECTED_VERSION);
+    EXPECT_EQ(VersionString(bytes, "FileVersion"), OMBRIX_EXPECTED_VERSION);
+    auto fixed = std::search(bytes.begin(), bytes.end(), std::begin(fixedSignature), std::end(fixedSignature));
+    ASSERT_NE(fixed, bytes.end()) << "no fixed version words";
+    const size_t at = static_cast<size_t>(fixed - bytes.begin());
+    EXPECT_EQ(Little(bytes, at + 8, 4), major << 16 | minor) << "file version, high word";
+    EXPECT_EQ(Little(bytes, at + 12, 4), patch << 16) << "file version, low word";
+    EXPECT_EQ(Little(bytes, at + 16, 4), major << 16 | minor) << "product version, high word";
+    EXPECT_EQ(Little(bytes, at + 20, 4), patch << 16) << "product version, low word";
+  }
 }
 
 }  // namespace

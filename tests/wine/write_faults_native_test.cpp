@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/Noise.h"
 #include "support/SmallFileSystem_native.h"
 #include "support/WriteFaults_native.h"
 #include "wine/WineTest.h"
@@ -58,9 +59,7 @@ TEST_F(WriteFault, AFullDiskKeepsTheOlderFileAndLeavesNoPartialOne) {
   SmallFileSystem small(folder_.File("small"), 1 << 20);
   if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
   WriteHostFile(small.Path() + "/big.bin", "old");
-  std::string noise(2 << 20, '\0');
-  uint32_t state = 1;
-  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  const std::string noise = NoiseBytes(2 << 20, 1);
   dad::ArchiveSpec spec = PlainSpec();
   spec.entries = {Entry("C:\\big.bin", noise), Entry("C:\\after.txt", "fits")};
   ASSERT_EQ(OpenWindow(spec), "");

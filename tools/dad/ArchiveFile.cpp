@@ -8,30 +8,22 @@
 
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
-#include "platform/Cp1252.h"
 #include "base/Exception.h"
 #include "dad/Password.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
-#include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace dad {
 
 namespace {
 
-int32_t WordAtTail(TMainForm& form, int64_t tail) {
-  std::optional<std::string> bytes = ReadTailBytes(form, tail, 4);
-  if (!bytes) return 0;
-  TMemoryStream word;
-  word.Write(bytes->data(), 4);
-  word.SetPosition(0);
-  return ReadInt32(word);
-}
-
 // The header's words and what the reader made of the block.
 BlockFacts FactsOfBlock(TMainForm& form, int64_t headerTail, const TMemoryStream& inflated) {
   BlockFacts block;
-  block.plainSize = WordAtTail(form, headerTail - 4);
-  block.compressedSize = WordAtTail(form, headerTail - 8);
+  const TBlockHeader header = ReadBlockHeader(form, headerTail);
+  block.plainSize = header.PlainSize;
+  block.compressedSize = header.CompressedSize;
   block.inflatedSize = static_cast<int64_t>(inflated.Bytes().size());
   block.damaged = block.inflatedSize == 0 && (block.plainSize != 0 || block.compressedSize != 0);
   return block;
@@ -79,9 +71,9 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
   ReadAppearanceRecord(form_, record);
   facts_.appearance = ParseAppearance(record);
   TMemoryStream logo = ReadLogoBlock(form_);
-  facts_.logo = FactsOfBlock(form_, 120, logo);
+  facts_.logo = FactsOfBlock(form_, kLogoHeaderTail, logo);
   TMemoryStream info = ReadInfoBlock(form_);
-  facts_.info = FactsOfBlock(form_, int64_t{form_.LogoEnd} + 16, info);
+  facts_.info = FactsOfBlock(form_, BlockHeaderTail(form_.LogoEnd), info);
   if (ReadLinkUrl(form_)) facts_.linkUrl = form_.LinkUrl;
   if (ReadLinkCaption(form_)) facts_.linkCaption = form_.LinkCaption;
   facts_.notice = ReadNotice(form_);
@@ -103,18 +95,18 @@ std::string ArchiveFile::CheckTrailer() {
     int64_t end, previousEnd, fixed;
   };
   const Step steps[] = {
-      {"the logo block", form_.LogoEnd, 104, 16},
-      {"the info block", form_.InfoEnd, form_.LogoEnd, 16},
-      {"the link URL", form_.UrlEnd, form_.InfoEnd, 4},
-      {"the link caption", form_.CaptionEnd, form_.UrlEnd, 4},
-      {"the notice", form_.NoticeEnd, form_.CaptionEnd, 4},
+      {"the logo block", form_.LogoEnd, kAppearanceTail, kBlockHeaderSize},
+      {"the info block", form_.InfoEnd, form_.LogoEnd, kBlockHeaderSize},
+      {"the link URL", form_.UrlEnd, form_.InfoEnd, kWordSize},
+      {"the link caption", form_.CaptionEnd, form_.UrlEnd, kWordSize},
+      {"the notice", form_.NoticeEnd, form_.CaptionEnd, kWordSize},
   };
   for (const Step& step : steps) {
     if (step.end < step.previousEnd + step.fixed || step.end > size) {
       return std::string(step.item) + " does not lie inside the file";
     }
   }
-  if (int64_t{form_.NoticeEnd} + 24 > size) return "the password digest does not lie inside the file";
+  if (TableLengthTail(form_.NoticeEnd) > size) return "the password digest does not lie inside the file";
   try {
     facts_.table = FindEntryTable(form_);
   } catch (const Exception&) {

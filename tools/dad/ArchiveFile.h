@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "archive/EntryTable.h"
+#include "archive/Format.h"
 #include "archive/MainForm.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
 #include "dad/Dad.h"
-#include "ui/Appearance.h"
 
 namespace dad {
 

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "ui/Appearance.h"
+#include "archive/Format.h"
 
 namespace dad {
 
 struct ColorField {
   const char* name;
-  platform::ColorValue AppearanceRecord::*member;
+  AppearanceRecord::Color AppearanceRecord::*member;
 };
 
 // Every colour field, in record order.
 const std::vector<ColorField>& ColorFields();
 
 struct ColorSetting {
-  platform::ColorValue AppearanceRecord::*member;
-  platform::ColorValue value;  // the stored colour word
+  AppearanceRecord::Color AppearanceRecord::*member;
+  AppearanceRecord::Color value;  // the stored colour word
 };
 
 // "FIELD=VALUE"; the field name is matched without regard to case. Nothing,

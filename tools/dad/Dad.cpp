@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "dad/Commands.h"
+#include "dad/ExtractCommand.h"
+#include "dad/InfoCommand.h"
+#include "dad/ListCommand.h"
+#include "dad/PackCommand.h"
+#include "dad/TestCommand.h"
 #include "dad/Password.h"
 #include "dad/Usage.h"
 

@@ -32,6 +32,9 @@ struct Console {
   std::string defaultStub;
 };
 
+// The stub installed with dad: bin/dad -> share/ombrix/i686/ombrix.exe.
+std::string InstalledStubPath(const std::string& programHostPath);
+
 // `args` without the program name. Returns the exit status.
 int RunDad(const std::vector<std::string>& args, Console& console);
 // The program itself: the real terminal, environment and install layout.

@@ -1,16 +1,17 @@
 // dad extract: the extractor's own walk writes every entry under DIR, with
 // its name rules and refusals. Nothing is run or opened; dad says what the
 // extractor would have opened or run.
+#include "dad/ExtractCommand.h"
+
 #include <filesystem>
 #include <ostream>
 
 #include "archive/Entries.h"
-#include "archive/Run.h"
+#include "archive/Paths.h"
 #include "dad/ArchiveFile.h"
-#include "dad/Commands.h"
 #include "dad/EntryProgress.h"
 #include "platform/Files.h"
-#include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace dad {
 
@@ -47,13 +48,6 @@ void TellCompletion(const std::string& directory, const TMainForm& form, bool se
   }
 }
 
-std::string FailureReason(const std::string& name) {
-  if (!SafeRelativePath(StoredNameRemainder(name))) {
-    return "refused: the name would leave the destination folder or is no plain file name";
-  }
-  return "not written: it cannot be decrypted, inflated or written";
-}
-
 }  // namespace
 
 int RunExtract(const Invocation& invocation, Console& console) {
@@ -85,8 +79,8 @@ int RunExtract(const Invocation& invocation, Console& console) {
     return kExitNotArchive;
   }
 
-  for (const std::string& name : form.FailedEntries) {
-    console.err << archive.Prefix() << DisplayText(name) << ": " << FailureReason(name) << "\n";
+  for (const TFailedEntry& failed : form.FailedEntries) {
+    console.err << archive.Prefix() << DisplayText(failed.Name) << ": not written: " << failed.Reason << "\n";
   }
   if (!invocation.quiet) {
     size_t written = archive.Entries().size() - form.FailedEntries.size();

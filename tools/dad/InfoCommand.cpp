@@ -1,9 +1,10 @@
 // dad info: what the archive carries around its entries. Needs no password.
+#include "dad/InfoCommand.h"
+
 #include <ostream>
 
 #include "platform/Cp1252.h"
 #include "dad/ArchiveFile.h"
-#include "dad/Commands.h"
 #include "dad/Json.h"
 
 namespace dad {

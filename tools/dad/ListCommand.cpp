@@ -1,12 +1,13 @@
 // dad list: every entry's name, size, stored size, compression and run mark.
+#include "dad/ListCommand.h"
+
 #include <cstdio>
 #include <ostream>
 
-#include "archive/Entries.h"
-#include "platform/Cp1252.h"
+#include "archive/Format.h"
 #include "dad/ArchiveFile.h"
-#include "dad/Commands.h"
 #include "dad/Json.h"
+#include "platform/Cp1252.h"
 
 namespace dad {
 

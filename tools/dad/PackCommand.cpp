@@ -2,6 +2,8 @@
 // Every input is checked before anything is written, and the archive is
 // written beside OUT and moved over it only when complete, so that a failure
 // leaves nothing behind (and an older OUT untouched).
+#include "dad/PackCommand.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,15 +16,14 @@
 #include <iterator>
 #include <ostream>
 
-#include "platform/Cp1252.h"
+#include "base/ByteOrder.h"
 #include "dad/ArchiveFile.h"
-#include "dad/Commands.h"
 #include "dad/PackInputs.h"
 #include "dad/Password.h"
 #include "dad/ProgressBar.h"
 #include "dad/writer/ArchiveWriter.h"
+#include "platform/Cp1252.h"
 #include "platform/Text.h"
-#include "ui/Appearance.h"
 
 namespace dad {
 
@@ -55,7 +56,7 @@ bool StartsWith(const Bytes& bytes, const std::string& text) {
 bool LooksLikeBitmap(const Bytes& bytes) {
   if (StartsWith(bytes, "BM")) return true;
   if (bytes.size() < 4) return false;
-  uint32_t size = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  uint32_t size = LoadLe32(bytes.data());
   return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 

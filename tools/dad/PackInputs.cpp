@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "archive/Entries.h"
+#include "archive/StoredNames.h"
 #include "dad/TextParsing.h"
 #include "platform/Cp1252.h"
 #include "platform/Text.h"

@@ -1,13 +1,15 @@
 // dad test: decrypts and inflates every entry without writing anything, and
 // names each entry the extractor would not write, with the reason.
+#include "dad/TestCommand.h"
+
 #include <ostream>
 
-#include "archive/Entries.h"
-#include "platform/Cp1252.h"
+#include "archive/Paths.h"
+#include "archive/StoredNames.h"
 #include "dad/ArchiveFile.h"
-#include "dad/Commands.h"
 #include "dad/EntryProgress.h"
 #include "dad/Json.h"
+#include "platform/Cp1252.h"
 
 namespace dad {
 
@@ -29,14 +31,12 @@ class DiscardStream : public TStream {
 
 // Why the extractor would not write the entry, or "".
 std::string EntryProblem(ArchiveFile& archive, const TEntryRecord& entry) {
-  if (!SafeRelativePath(StoredNameRemainder(entry.Name))) {
-    return "refused name: it would leave the destination folder or is no plain file name";
-  }
+  const std::string nameProblem = StoredNameProblem(entry.Name);
+  if (!nameProblem.empty()) return nameProblem;
   DiscardStream content;
-  if (!ReadEntryContent(archive.Form(), entry, archive.Key(), content)) {
-    return "cannot be decrypted or inflated to its size";
-  }
-  return "";
+  std::string problem;
+  ReadEntryContent(archive.Form(), entry, archive.Key(), content, &problem);
+  return problem;
 }
 
 std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar) {

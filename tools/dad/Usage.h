@@ -6,11 +6,12 @@
 #include <string>
 
 #include "dad/CommandLine.h"
+#include "ombrix/Version.h"
 
 namespace dad {
 
 std::string Usage(std::optional<Command> command);
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = OMBRIX_VERSION;
 
 }  // namespace dad

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/Controls.h"
+#include "platform/Shell.h"
 #include "platform/headless/Headless.h"
 
 namespace platform {
@@ -38,6 +39,14 @@ State& S() {
 }
 
 void Note(const std::string& line) { S().record.events.push_back(line); }
+
+// Shell calls come from the system layer; they are recorded in order with the rest.
+const bool kShellCallsRecorded = (OverrideShellOpen([](const ShellCall& call) {
+                                    S().record.shellCalls.push_back(call);
+                                    Note("shell " + call.verb + " " + call.file +
+                                         (call.parameters.empty() ? "" : " " + call.parameters));
+                                  }),
+                                  true);
 
 // Runs what is queued until the queue is empty; a quit marks the program as
 // ending instead of being dispatched.
@@ -150,12 +159,6 @@ int ShowMessageBox(Control* owner, const std::string& text, const std::string& c
 void Beep(uint32_t type) {
   S().record.beeps.push_back(type);
   Note("beep " + std::to_string(type));
-}
-
-void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
-               const std::string& folder, int showCommand) {
-  S().record.shellCalls.push_back({verb, file, parameters, folder, showCommand});
-  Note("shell " + verb + " " + file + (parameters.empty() ? "" : " " + parameters));
 }
 
 bool BrowseForFolder(const FolderChooser&, std::string* path) {

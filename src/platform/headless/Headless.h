@@ -8,19 +8,18 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Shell.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace platform::headless {
+
+using platform::ShellCall;
 
 struct MessageBoxCall {
   int owner;  // 0 without owner, else 1 + the id of the owner's form
   std::string text;
   std::string caption;
   uint32_t type;
-};
-
-struct ShellCall {
-  std::string verb, file, parameters, folder;
-  int showCommand;
 };
 
 struct Record {
@@ -57,10 +56,5 @@ void EndSession(Control& form);
 
 // What BrowseForFolder answers; empty means the user cancelled.
 void SetFolderChoice(const std::string& path);
-
-// Host path for a Windows path, the way Wine maps it (Z:\ is /).
-std::string HostPath(const std::string& windowsPath);
-// Windows path ("Z:\...") for an absolute or relative host path.
-std::string WindowsPath(const std::string& hostPath);
 
 }  // namespace platform::headless

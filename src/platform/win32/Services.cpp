@@ -1,14 +1,11 @@
-// The Windows user and shell services the program asks for.
+// The Windows user services the program asks for: boxes, beeps, the folder chooser.
 #include "platform/win32/Native.h"  // first: brings windows.h, which the headers below need
 
 #include <shlobj.h>
-#include <shellapi.h>
 
 namespace platform {
 
 namespace {
-
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 HWND OwnerWindow(Control* owner) { return owner != nullptr ? win32::WindowOf(&owner->Root()) : nullptr; }
 
@@ -21,11 +18,6 @@ int ShowMessageBox(Control* owner, const std::string& text, const std::string& c
 }
 
 void Beep(uint32_t type) { MessageBeep(type); }
-
-void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
-               const std::string& folder, int showCommand) {
-  ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(parameters), OrNull(folder), showCommand);
-}
 
 bool BrowseForFolder(const FolderChooser& chooser, std::string* path) {
   BROWSEINFOA info = {};

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace platform {
 

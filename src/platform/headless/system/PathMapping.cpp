@@ -1,10 +1,11 @@
+#include "platform/headless/system/PathMapping.h"
+
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 
 #include "platform/Cp1252.h"
-#include "platform/headless/Headless.h"
 
 namespace platform::headless {
 

@@ -1,0 +1,32 @@
+// An entry's body moved from the archive to its destination in bounded pieces.
+#pragma once
+
+#include <string>
+
+#include "archive/Format.h"
+#include "archive/MainForm.h"
+#include "base/Stream.h"
+#include "crypto/PasswordPreparation.h"
+
+// Moves the body that begins at the position of ArchiveStream into dest:
+// PlainSize bytes of its inflated data when compressed, else of its plaintext
+// (PlainSize 0: all of it); no body gives nothing. False when the walk does not
+// write the entry: a body that is not whole blocks, a negative PlainSize, a
+// compressed PlainSize of 0 (an inflating stream cannot tell its size), fewer
+// bytes than PlainSize, zlib data that is invalid or fails its check value, or
+// a dest that takes fewer bytes, and an entry given up because SessionEnding
+// was seen after a report. `problem`, when given, then says which.
+// Nothing raises; ArchiveStream is left somewhere inside the body.
+//
+// Progress: ProgressTotal := EncryptedSize, and DecryptProgress gets 0 first,
+// then the plaintext bytes decrypted about every twentieth of the body, and the
+// total once the body is taken. Whenever 30 ms of work have passed since the
+// last report it gets the count again, also while a piece inflates and is
+// written, so that the window's messages (Cancel) are let through in time
+// however large the entry. Decrypting and inflating go together piece by
+// piece, so a compressed entry has DecompressProgress called once, at position
+// 0, right after the first report: the status names the inflating phase for the
+// rest of the body, while the bar goes on following the bytes decrypted, one
+// measure that never falls back within the body.
+bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest,
+                   std::string* problem = nullptr);

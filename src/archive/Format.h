@@ -1,0 +1,133 @@
+// The archive's bytes: where each item of the trailer lies, the block and
+// entry headers, and the appearance record. All integers are signed 32-bit
+// little-endian (base/ByteOrder.h).
+//
+// The trailer is read from the end of the program file backwards. Items in file
+// order (S = file size; each item starts at S - tail distance):
+//
+//   entry table            TableLength         NoticeEnd + 24 + TableLength
+//   TableLength            4                   NoticeEnd + 24
+//   password digest        20                  NoticeEnd + 20
+//   notice text            NoticeLength        NoticeEnd
+//   notice length          4                   CaptionEnd + 4
+//   link caption text      CaptionLength       CaptionEnd
+//   link caption length    4                   UrlEnd + 4
+//   link URL text          UrlLength           UrlEnd
+//   link URL length        4                   InfoEnd + 4
+//   info data (zlib)       CompressedSize      InfoEnd
+//   info block header      16                  LogoEnd + 16
+//   logo data (zlib)       CompressedSize      LogoEnd
+//   logo block header      16                  120
+//   appearance record      100                 104
+//   magic                  4                   4
+//
+// Each *End is the tail distance of the item's first byte, worked out from the
+// stored lengths; the next item's distance is counted from it.
+//
+// The entry table, in file order:
+//
+//   EntryCount                      4
+//   per entry:
+//     StoredSize PlainSize          4 + 4
+//     EncryptedSize RunAfterFlag    4 + 4
+//     NameLength                    4
+//     name ciphertext               NameLength     (a positive multiple of 16)
+//     body ciphertext               EncryptedSize  (0: no body)
+//
+// Names and bodies are separate AES-256 CBC chains from a zero IV, keyed with
+// the key block of the password. A name is its plaintext up to the first zero
+// byte. An entry is compressed (a zlib stream) when StoredSize differs from
+// PlainSize; PlainSize bytes are taken from the inflated or decrypted data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "base/Stream.h"
+
+constexpr int32_t DAD_MAGIC_PLAIN = 130261;
+constexpr int32_t DAD_MAGIC_SETUP = 920463;
+
+constexpr int32_t kWordSize = 4;
+constexpr int32_t kBlockHeaderSize = 16;
+constexpr int32_t kAppearanceSize = 100;
+constexpr int32_t kDigestSize = 20;
+
+constexpr int64_t kMagicTail = kWordSize;
+constexpr int64_t kAppearanceTail = kMagicTail + kAppearanceSize;
+constexpr int64_t kLogoHeaderTail = kAppearanceTail + kBlockHeaderSize;
+// The block header that follows an item ending (in file order) at previousEnd.
+constexpr int64_t BlockHeaderTail(int64_t previousEnd) { return previousEnd + kBlockHeaderSize; }
+// The length word of a text that follows an item ending at previousEnd.
+constexpr int64_t LengthWordTail(int64_t previousEnd) { return previousEnd + kWordSize; }
+constexpr int64_t DigestTail(int64_t noticeEnd) { return noticeEnd + kDigestSize; }
+constexpr int64_t TableLengthTail(int64_t noticeEnd) { return DigestTail(noticeEnd) + kWordSize; }
+
+// A block header is four words; the second is PlainSize, the third
+// CompressedSize, the others are not read.
+struct TBlockHeader {
+  int32_t PlainSize = 0;
+  int32_t CompressedSize = 0;
+};
+TBlockHeader DecodeBlockHeader(const std::array<uint8_t, kBlockHeaderSize>& bytes);
+
+struct TEntryHeader {
+  int32_t StoredSize = 0;
+  int32_t PlainSize = 0;
+  int32_t EncryptedSize = 0;
+  int32_t RunAfterFlag = 0;  // only the lowest byte counts
+};
+constexpr int32_t kEntryHeaderSize = 16;
+// The header, NameLength and one name block.
+constexpr int64_t kMinEntrySize = kEntryHeaderSize + kWordSize + 16;
+// A stored name is decrypted whole in memory, so a longer NameLength is taken
+// for damage and refused before anything is read for it. A Windows path has at
+// most 32767 characters.
+constexpr int32_t kMaxNameLength = 65536;
+
+bool IsCompressed(const TEntryHeader& header);
+// The four header words at the stream's position (0 for bytes not delivered).
+TEntryHeader ReadEntryHeader(TStream& archive);
+
+// The appearance record: the archive's colours and language. Every bit pattern
+// is accepted.
+//
+//   offset  field                    offset  field
+//    0  LinkBackColor                52  ProgressColor
+//    4  LinkShadowColor              56  BrowseBackColor
+//    8  LinkTextColor                60  BrowseTextColor
+//   12  PasswordLabelColor           64  MaskBackColor
+//   16  PasswordBackColor            68  MaskTextColor
+//   20  PasswordTextColor            72  two reserved words (not read)
+//   24  DestinationLabelColor        80  OkBackColor
+//   28  DestinationBackColor         84  OkTextColor
+//   32  DestinationTextColor         88  CancelBackColor
+//   36  StatusTextColor              92  CancelTextColor
+//   40  GradientTopColor             96  LanguageCode (byte)
+//   44  GradientBottomColor          97  three reserved bytes (not read)
+//   48  InfoBackColor
+//
+// Colours are little-endian colour values (0x00BBGGRR, or a system colour).
+using TAppearanceBytes = std::array<uint8_t, kAppearanceSize>;
+
+struct AppearanceRecord {
+  using Color = uint32_t;
+  Color LinkBackColor = 0, LinkShadowColor = 0, LinkTextColor = 0;
+  Color PasswordLabelColor = 0, PasswordBackColor = 0, PasswordTextColor = 0;
+  Color DestinationLabelColor = 0, DestinationBackColor = 0, DestinationTextColor = 0;
+  Color StatusTextColor = 0;
+  Color GradientTopColor = 0, GradientBottomColor = 0;
+  Color InfoBackColor = 0, ProgressColor = 0;
+  Color BrowseBackColor = 0, BrowseTextColor = 0;
+  Color MaskBackColor = 0, MaskTextColor = 0;
+  std::array<uint32_t, 2> ReservedWords{};
+  Color OkBackColor = 0, OkTextColor = 0;
+  Color CancelBackColor = 0, CancelTextColor = 0;
+  uint8_t LanguageCode = 0;  // 0 German, 1 English
+  std::array<uint8_t, 3> ReservedBytes{};
+};
+
+AppearanceRecord ParseAppearance(const TAppearanceBytes& bytes);
+TAppearanceBytes AppearanceBytes(const AppearanceRecord& record);
+// What stands in the record before the archive's bytes are read over it.
+TAppearanceBytes DefaultAppearanceBytes();
