@@ -114,7 +114,7 @@ TEST(CommandLine, UsageErrors) {
 
 TEST(CommandLine, UsageTellsTheContract) {
   std::string usage = Usage(std::nullopt);
-  for (const char* line : {"dad pack    -o OUT -p PASSWORD [options] PATH...\n", "dad info    ARCHIVE [--json]\n",
+  for (const char* line : {"dad pack    -o OUT -p PASSWORD|--generate-password [options] PATH...\n", "dad info    ARCHIVE [--json]\n",
                            "dad list    ARCHIVE [-p PASSWORD] [--json]\n", "dad test    ARCHIVE [-p PASSWORD] [--json]\n",
                            "dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q]\n",
                            "dad --help | dad COMMAND --help | dad --version\n"}) {

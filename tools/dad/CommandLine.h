@@ -18,6 +18,7 @@ struct PackOptions {
   std::vector<std::string> paths;  // host paths, as given
   std::optional<std::string> stub;
   bool setup = false;
+  bool generatePassword = false;  // a random password, shown once
   std::optional<std::string> runName;  // CP1252, as stored relative (/ or \)
   std::optional<std::string> messageFile;
   bool store = false;

@@ -18,7 +18,9 @@
 
 #include "base/ByteOrder.h"
 #include "dad/ArchiveFile.h"
+#include "dad/Json.h"
 #include "dad/PackInputs.h"
+#include "dad/PasswordStrength.h"
 #include "dad/Password.h"
 #include "dad/ProgressBar.h"
 #include "dad/writer/ArchiveWriter.h"
@@ -177,7 +179,7 @@ void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Con
   const std::string& output = invocation.pack.output;
   std::string part = CreatePartFile(output);
   try {
-    if (console.showProgress && !invocation.quiet) WriteWithProgress(spec, part, files, console);
+    if (console.showProgress && !invocation.quiet && !invocation.json) WriteWithProgress(spec, part, files, console);
     else WriteArchive(spec, part);
   } catch (const WriterError& error) {
     unlink(part.c_str());
@@ -190,6 +192,37 @@ void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Con
   }
 }
 
+// The password to pack with: generated (and shown once) or obtained as for
+// every command, warned about when it is weak.
+std::string PackPassword(const Invocation& invocation, Console& console, bool& generated) {
+  generated = invocation.pack.generatePassword;
+  if (generated) {
+    if (invocation.password || invocation.passwordFile) {
+      throw PackFailure{kExitUsage, "--generate-password and -p or --password-file exclude each other"};
+    }
+    std::optional<std::string> password = GeneratePassword();
+    if (!password) throw PackFailure{kExitUsage, "the system gives no random bytes for a password"};
+    return *password;
+  }
+  std::string error;
+  std::optional<std::string> password = ObtainPassword(invocation, console, true, error);
+  if (!password) throw PackFailure{kExitUsage, error};
+  const std::string warning = WeakPasswordWarning(*password);
+  if (!warning.empty()) console.err << "dad: warning: " << warning << "\n";
+  return *password;
+}
+
+std::string PackJson(const Invocation& invocation, size_t files, const std::optional<std::string>& password) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("archive").String(invocation.pack.output);
+  json.Key("files").Number(static_cast<int64_t>(files));
+  json.Key("bytes").Number(FileSizeOf(invocation.pack.output));
+  if (password) json.Key("password").String(*password);
+  json.EndObject();
+  return json.Text();
+}
+
 }  // namespace
 
 int RunPack(const Invocation& invocation, Console& console) {
@@ -198,12 +231,17 @@ int RunPack(const Invocation& invocation, Console& console) {
     std::string stub = CheckedStub(invocation, console);
     std::vector<PackInput> files = CheckedInputs(pack, console, invocation.quiet);
     ArchiveSpec spec = MakeSpec(pack, stub, files);
-    std::string error;
-    std::optional<std::string> password = ObtainPassword(invocation, console, true, error);
-    if (!password) throw PackFailure{kExitUsage, error};
-    spec.password = *password;
+    bool generated = false;
+    spec.password = PackPassword(invocation, console, generated);
     WriteArchiveFile(spec, invocation, console, files);
-    if (!invocation.quiet) {
+    // A generated password is never escaped: its text is the password.
+    const std::optional<std::string> shown = generated ? std::optional<std::string>(spec.password) : std::nullopt;
+    if (invocation.json) {
+      console.out << PackJson(invocation, files.size(), shown);
+    } else if (shown) {
+      console.err << "dad: the generated password, shown this once: " << *shown << "\n";
+    }
+    if (!invocation.quiet && !invocation.json) {
       console.out << "Packed " << files.size() << (files.size() == 1 ? " file" : " files") << " into " << pack.output
                   << " (" << FileSizeOf(pack.output) << " bytes)\n";
     }

@@ -6,7 +6,7 @@ namespace {
 
 const char* const kSynopsis =
     "usage:\n"
-    "  dad pack    -o OUT -p PASSWORD [options] PATH...\n"
+    "  dad pack    -o OUT -p PASSWORD|--generate-password [options] PATH...\n"
     "  dad info    ARCHIVE [--json]\n"
     "  dad list    ARCHIVE [-p PASSWORD] [--json]\n"
     "  dad test    ARCHIVE [-p PASSWORD] [--json]\n"
@@ -24,11 +24,14 @@ const char* const kExitHelp =
     "input file, 3 not an archive or damaged, 4 wrong password\n";
 
 const char* const kPackHelp =
-    "usage: dad pack -o OUT -p PASSWORD [options] PATH...\n"
+    "usage: dad pack -o OUT -p PASSWORD|--generate-password [options] PATH...\n"
     "Stores files and folders (with their trees) after a copy of the extractor.\n"
     "Names are kept relative, as zip keeps them.\n\n"
     "  -o OUT                the archive to write\n"
     "%PASSWORD%"
+    "  --generate-password   a password of 32 random characters, shown once on\n"
+    "                        stderr (or in --json); a password shorter than 16\n"
+    "                        characters or of one kind of character is warned about\n"
     "  --stub FILE           the extractor to put in front (default: OMBRIX_STUB,\n"
     "                        else the 32-bit ombrix.exe installed with dad)\n"
     "  --setup               setup mode: extract to a temporary folder, run --run\n"
@@ -45,7 +48,8 @@ const char* const kPackHelp =
     "  --color FIELD=VALUE   a colour of the window, VALUE #RRGGBB or sys:N;\n"
     "                        repeatable. FIELD is one of:\n"
     "%FIELDS%"
-    "  -q                    no progress, no notes; errors only\n";
+    "  --json                one JSON document instead of the summary\n"
+    "  -q                    no progress, no notes; errors and warnings only\n";
 
 const char* const kInfoHelp =
     "usage: dad info ARCHIVE [--json]\n"

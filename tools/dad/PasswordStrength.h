@@ -1,0 +1,28 @@
+// How long a password holds. The archive stores the password's plain SHA-1,
+// without salt, and the AES key is the password's own bytes: whoever holds an
+// archive can test guesses offline as fast as SHA-1 runs, billions a second on
+// one GPU. Only a long random password holds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace dad {
+
+constexpr size_t kGeneratedPasswordLength = 32;
+// Shorter passwords are warned about, whatever their characters.
+constexpr size_t kStrongPasswordLength = 16;
+
+// kGeneratedPasswordLength characters from the system's random source, drawn
+// evenly from the printable ASCII characters other than blank and "$" (93 of
+// them: about 209 bits), so that the text needs no escape and types on any
+// keyboard. Nothing when the system gives no random bytes.
+std::optional<std::string> GeneratePassword();
+
+// A warning for a password shorter than kStrongPasswordLength or drawn from a
+// small alphabet (one kind of character: digits only, lower case only, ...),
+// with a rough figure of the offline guesses that find it; "" for a password
+// that holds.
+std::string WeakPasswordWarning(const std::string& password);
+
+}  // namespace dad
