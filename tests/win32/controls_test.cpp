@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "Win32Fixture.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -243,6 +244,9 @@ TEST_F(Win32Test, ChangesFasterThanTheEyeWaitAndTheLastIsAlwaysShown) {
     return std::string(text);
   };
   auto shownPosition = [&] { return SendMessageA(barWindow, PBM_GETPOS, 0, 0); };
+  // The test's own clock: Wine's tick count lags behind Sleep on a busy machine.
+  static uint32_t now = 1000;
+  platform::OverrideClock([] { return now; });
 
   label->SetText("eins");
   bar->SetPosition(10);
@@ -254,7 +258,10 @@ TEST_F(Win32Test, ChangesFasterThanTheEyeWaitAndTheLastIsAlwaysShown) {
   }
   EXPECT_EQ(shownText(), "eins");
   EXPECT_EQ(shownPosition(), 10);
-  Sleep(40);
+  now += 29;
+  platform::PumpPendingMessages();
+  EXPECT_EQ(shownText(), "eins");
+  now += 1;
   platform::PumpPendingMessages();
   EXPECT_EQ(shownText(), "Nummer 50");
   EXPECT_EQ(shownPosition(), 50);
@@ -264,6 +271,7 @@ TEST_F(Win32Test, ChangesFasterThanTheEyeWaitAndTheLastIsAlwaysShown) {
   platform::win32::Native::ShowHeldChanges(true);  // as before a message box or the idle loop
   EXPECT_EQ(shownText(), "zuletzt");
   EXPECT_EQ(label->Text(), "zuletzt");
+  platform::OverrideClock(nullptr);
 }
 
 class RichViewTest : public Win32Test {
