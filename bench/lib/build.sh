@@ -60,4 +60,5 @@ build_programs() {
     quietly "$work/win32-tests.log" cmake --build "$work/win32-tests" -j2 --target wine_driver
   fi
   c++ -std=c++17 -O2 -Wall -Wextra "$bench/make_payload.cpp" -o "$work/bench_payload"
+  c++ -std=c++17 -O2 -Wall -Wextra "$bench/inflate_alone.cpp" -o "$work/bench_inflate_alone" -lz
 }

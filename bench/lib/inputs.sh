@@ -35,7 +35,8 @@ pack_inputs() {
   for arch in "${wine_archs[@]}"; do
     "$work/native/dad" pack -q --stub "$work/$arch/ombrix.exe" -p "$password" -o "$(stub_tree "$arch")" tree
   done
-  [ -e "$packed/peers-made" ] || pack_peers
+  [ -e "$packed/peers-made" ] && [ -e "$packed/single.zz" ] || pack_peers
+  pack_big
   for arch in "${wine_archs[@]}"; do
     [ -e "$packed/nsis-$arch-made" ] || pack_installer "$arch"
   done
@@ -47,6 +48,8 @@ pack_peers() {
   quietly "$work/7z.log" 7zz a -t7z -m0=Deflate -mhe=on -p"$password" "$packed/single.7z" payload.bin
   quietly "$work/7z.log" 7zz a -t7z -m0=Deflate -mhe=on -p"$password" "$packed/tree.7z" tree
   zlib-flate -compress=6 <payload.bin | openssl enc -aes-256-cbc -K "$cbc_key" -iv "$cbc_iv" -out "$packed/single.zz.aes"
+  # The same level-6 stream, as dad's writer makes it too, for zlib alone.
+  zlib-flate -compress=6 <payload.bin >"$packed/single.zz"
   touch "$packed/peers-made"
 }
 
@@ -56,4 +59,23 @@ pack_installer() {  # ARCH
   quietly "$work/nsis-$1.log" makensis -V2 -DTREE="$payload/tree" -DOUT="$(nsis_tree "$1")" \
     -DTARGET="${nsis_target[$1]}" "$bench/tree-installer.nsi"
   touch "$packed/nsis-$1-made"
+}
+
+# The large entry: the payload four times over in one file (BENCH_BIG_MIB,
+# 1024 by default), packed by the dad measured. Its extraction shows the
+# memory a body takes, which must not grow with the body.
+big_mib=${BENCH_BIG_MIB:-1024}
+big_bytes=$((big_mib << 20))
+pack_big() {
+  local have
+  have=$(stat -c %s "$payload/big.bin" 2>/dev/null || echo 0)
+  if [ "$have" != "$big_bytes" ]; then
+    echo "== the large entry: $big_mib MiB"
+    rm -f "$payload/big.bin"
+    while [ "$(stat -c %s "$payload/big.bin" 2>/dev/null || echo 0)" -lt "$big_bytes" ]; do
+      cat "$payload/payload.bin" >>"$payload/big.bin"
+    done
+    truncate -s "$big_bytes" "$payload/big.bin"
+  fi
+  "$work/native/dad" pack -q --stub "$work/win64/ombrix.exe" -p "$password" -o "$packed/big.exe" big.bin
 }

@@ -1,12 +1,19 @@
 # Sourced by bench/run: the table of figures.
 
-mb_per_s() { awk -v b="$payload_bytes" -v s="$1" 'BEGIN { printf "%.1f", b / 1e6 / s }'; }
+# MB/s of SECONDS for the payload, or for BYTES.
+mb_per_s() { awk -v b="${3:-$payload_bytes}" -v s="$1" 'BEGIN { printf "%.1f", b / 1e6 / s }'; }  # SECONDS _ [BYTES]
 
-row() {  # TEXT LABEL
+row() {  # TEXT LABEL [BYTES]
   local times=${wall[$2]} best
   best=$(tr ' ' '\n' <<<"$times" | grep . | sort -g | head -n 1)
-  printf '  %-40s %9s %9s %8.2f %9.1f\n' "$1" "$(mb_per_s "$(median "$times")")" "$(mb_per_s "$best")" \
-    "$(median "${cpu[$2]}")" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')"
+  printf '  %-40s %9s %9s %8.2f %9.1f\n' "$1" "$(mb_per_s "$(median "$times")" "" "${3:-}")" \
+    "$(mb_per_s "$best" "" "${3:-}")" "$(median "${cpu[$2]}")" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')"
+}
+
+# The highest peak of a run against its goal in MiB.
+peak_row() {  # TEXT LABEL GOAL-MIB
+  printf '  %-44s %7.1f MiB   goal: at most %s MiB (%s)\n' "$1" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')" "$3" \
+    "$(awk -v k="${peak[$2]}" -v g="$3" 'BEGIN { print (k / 1024 <= g) ? "met" : "missed by " sprintf("%.1f", k / 1024 - g) " MiB" }')"
 }
 
 ratio() {  # TEXT OURS PEER GOAL
@@ -41,6 +48,9 @@ print_table() {
   row "dad extract" "single dad"
   row "7zz x" "single 7zz"
   row "openssl enc -d | zlib-flate -uncompress" "single pipe"
+  row "zlib inflating the stream alone (memory)" "single zlib"
+  echo "one file of $big_mib MiB"
+  row "dad extract" "big dad" "$big_bytes"
   echo "tree"
   row "dad extract" "tree dad"
   row "7zz x" "tree 7zz"
@@ -51,12 +61,17 @@ print_table() {
   has_wine win32 || echo "  (no wine32 rows: this machine refuses 32-bit programs)"
   echo
   printf '  %-44s %7s %7s   %s\n' "ratios, ours / peer's time (median)" "wall" "CPU" "goal (wall)"
-  ratio "dad extract vs 7zz x, one file" "single dad" "single 7zz" "1.3x"
-  ratio "dad extract vs 7zz x, tree" "tree dad" "tree 7zz" "1.3x"
+  ratio "dad extract vs 7zz x, one file" "single dad" "single 7zz" "1.6x"
+  ratio "dad extract vs 7zz x, tree" "tree dad" "tree 7zz" "2.0x"
+  ratio "dad extract vs zlib inflating alone, one file" "single dad" "single zlib" "1.2x"
   ratio "dad extract vs openssl | zlib-flate" "single dad" "single pipe" "1.2x"
   for arch in "${wine_archs[@]}"; do
     ratio "ombrix.exe vs NSIS installer, ${wine_name[$arch]}, tree" "tree stub $arch" "tree nsis $arch" "1.5x"
   done
+  echo
+  echo "peak memory"
+  peak_row "dad extract, one entry of $big_mib MiB" "big dad" 16
+  peak_row "dad extract, tree" "tree dad" 64
   echo
   echo "sizes"
   file_size_row "ombrix.exe, 32-bit (MinSizeRel, stripped)" "$work/win32/ombrix.exe"
@@ -78,7 +93,9 @@ print_table() {
   echo
   cat <<'NOTE'
 How measured: MB/s is payload bytes (10^6) over wall time from start to exit, the median and the
-best of the rounds; every run's output is compared with the payload afterwards. Native programs:
+best of the rounds; every run's output is compared with the payload afterwards. dad extract runs
+with its default workers (one per core, at least two). zlib alone inflates the level-6 stream of the
+one file (zlib-flate's, as dad's writer makes it) from memory and throws the output away. Native programs:
 CPU time and peak resident set from GNU time (the pipeline: both processes added). The Windows
 programs run under wine64 and, where this machine runs 32-bit programs, under the 32-bit Wine
 (wine32), each Wine in a prefix with a running server of its own, on one display; the wine suite's

@@ -18,7 +18,9 @@ const char kMessageFileName[] = "12MSGevt.txt";
 const char kPartSuffix[] = ".ombrix-part";
 const char kShortPartName[] = "~.ombrix-part";
 
-std::string BaseFolder(const TMainForm& form) {
+}  // namespace
+
+std::string EntriesBaseFolder(const TMainForm& form) {
   if (!form.DestinationExists) return form.ExeFolder;
   std::string base = form.Destination;
   if (base.empty() || base.back() != '\\') base += '\\';
@@ -31,11 +33,9 @@ std::string PartFilePath(const std::string& target) {
   return shortName.size() < named.size() ? shortName : named;
 }
 
-// Streams the body into a file beside the target and moves it over the target
-// once complete (see kPartSuffix). Returns why it was not written, or "".
+// Streamed beside the target and moved over it once complete (see kPartSuffix).
 std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key,
-                           const std::string& path) {
-  const std::string part = PartFilePath(path);
+                           const std::string& path, const std::string& part) {
   std::string problem;
   {
     TFileStream file(part, TFileStream::Mode::Create);
@@ -50,29 +50,10 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKe
   return problem;
 }
 
-// Writes one entry. Returns the output path,
-// or empty when the entry was not written, with the reason in `problem`.
-// Whatever goes wrong here concerns this entry only.
-std::string WriteEntry(TMainForm& form, const std::string& base, const TEntryRecord& entry, const TKeyBlock& key,
-                       TKnownFolders& folders, std::string& problem) {
-  try {
-    const std::string path = EntryOutputPath(base, entry.Name, folders, &problem);
-    if (!path.empty()) problem = WriteEntryFile(form, entry, key, path);
-    if (problem.empty()) return path;
-  } catch (const std::exception& error) {
-    problem = error.what();
-  } catch (...) {
-    problem = "it cannot be written";
-  }
-  return "";
-}
-
 void NoteWrittenEntry(TMainForm& form, const TEntryHeader& header, const std::string& path) {
   if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
   if ((header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
 }
-
-}  // namespace
 
 int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }
 
@@ -83,7 +64,7 @@ void ExtractEntries(TMainForm& form) {
   form.ExtractedFolder.clear();
   form.FailedEntries.clear();
   const TEntryTablePlace table = FindEntryTable(form);
-  const std::string base = BaseFolder(form);
+  const std::string base = EntriesBaseFolder(form);
   const TKeyBlock key = MakeKeyBlock(form.Password);
   TKnownFolders folders;
   int64_t position = table.Start + kWordSize;
@@ -96,7 +77,9 @@ void ExtractEntries(TMainForm& form) {
     form.CurrentFileName = FileNamePart(entry.Name);
 
     std::string problem;
-    const std::string path = WriteEntry(form, base, entry, key, folders, problem);
+    const std::string path = WriteEntry(
+        form, entry, key, [&](std::string& why) { return EntryOutputPath(base, entry.Name, folders, &why); },
+        PartFilePath, problem);
     done += entry.Header.EncryptedSize;
     if (path.empty()) {
       form.FailedEntries.push_back({entry.Name, problem});

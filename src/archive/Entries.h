@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
+#include "archive/EntryTable.h"
 #include "archive/MainForm.h"
 
 // Writes every entry under the base folder (Destination when DestinationExists,
@@ -21,3 +24,35 @@ void ExtractEntries(TMainForm& form);
 // The bar's position after `done` bytes: each entry's EncryptedSize is counted
 // once when read and once when written.
 int OverallPercent(int64_t done, int32_t tableLength);
+
+// The steps of ExtractEntries, for a walk that writes several entries at once
+// (dad's workers), which must come to what ExtractEntries comes to.
+// The folder the entries are written under.
+std::string EntriesBaseFolder(const TMainForm& form);
+// The part file ExtractEntries writes `target` under.
+std::string PartFilePath(const std::string& target);
+// The body of an entry streamed into the part file `part` beside `path` and
+// moved over `path` once whole: why it was not written, or "".
+std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key,
+                           const std::string& path, const std::string& part);
+// One entry written as ExtractEntries writes it: outputPath(problem) gives its
+// path (EntryOutputPath, which makes its folders) or "" with the reason, and
+// the body goes through the part file partOf(path) names. Returns the path
+// written, or "" with the reason in `problem`; whatever goes wrong concerns
+// this entry only, and nothing raises.
+template <typename OutputPath, typename PartOf>
+std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, OutputPath&& outputPath,
+                       PartOf&& partOf, std::string& problem) {
+  try {
+    const std::string path = outputPath(problem);
+    if (!path.empty()) problem = WriteEntryFile(form, entry, key, path, partOf(path));
+    if (problem.empty()) return path;
+  } catch (const std::exception& error) {
+    problem = error.what();
+  } catch (...) {
+    problem = "it cannot be written";
+  }
+  return "";
+}
+// What a written entry sets: MessageFilePath, RunAfterPath.
+void NoteWrittenEntry(TMainForm& form, const TEntryHeader& header, const std::string& path);

@@ -16,7 +16,8 @@ namespace {
 
 constexpr int32_t kBlockSize = 16;
 // Ciphertext decrypted at a time: one input piece of the inflating stream.
-constexpr int32_t kPieceSize = TDecompressionStream::kInputPieceSize;
+constexpr int32_t kPieceSize = kBodyPieceSize;
+static_assert(kBodyPieceSize == TDecompressionStream::kInputPieceSize, "one piece in and out");
 // The longest stretch of work between two reports, each of which lets the
 // window's messages through: a click on Cancel waits about this long, plus a
 // tick of the clock (GetTickCount moves in steps of about 16 ms).
@@ -169,21 +170,32 @@ std::string TakeBody(TMainForm& form, const TEntryHeader& header, const TKeyBloc
   return problem;
 }
 
+// What `move` returns, or its failure in words.
+template <typename Move>
+std::string Worded(Move&& move) {
+  try {
+    return move();
+  } catch (const EDecompressionError& error) {
+    return error.Detail().empty() ? "the zlib data is invalid" : "the zlib data is invalid (" + error.Detail() + ")";
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "it cannot be taken";
+  }
+}
+
 }  // namespace
+
+std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
+  return Worded([&] { return TakeBody(form, header, key, dest); });
+}
 
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest,
                    std::string* problem) {
   std::string why = HeaderProblem(header);
   if (why.empty() && header.EncryptedSize > 0) {
-    try {
-      why = TakeBody(form, header, key, dest);
-    } catch (const EDecompressionError& error) {
-      why = error.Detail().empty() ? "the zlib data is invalid" : "the zlib data is invalid (" + error.Detail() + ")";
-    } catch (const std::exception& error) {
-      why = error.what();
-    } catch (...) {
-      why = "it cannot be taken";
-    }
+    why = form.BodyEngine ? Worded([&] { return form.BodyEngine->MoveBody(form, header, key, dest); })
+                          : MoveBodyInPieces(form, header, key, dest);
   }
   if (problem != nullptr) *problem = why;
   return why.empty();

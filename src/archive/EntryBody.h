@@ -28,5 +28,31 @@
 // 0, right after the first report: the status names the inflating phase for the
 // rest of the body, while the bar goes on following the bytes decrypted, one
 // measure that never falls back within the body.
+//
+// With form.BodyEngine set, the engine moves every body that the header
+// checks let through, and its failures are worded as above.
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest,
                    std::string* problem = nullptr);
+
+// The ciphertext a body copy reads and decrypts at a time, and the most it
+// inflates and writes at a time: the steps in which it can stop short.
+constexpr int32_t kBodyPieceSize = 65536;
+
+// Another way to move a body, which must give what the body copy gives on its
+// own: the same bytes to dest in the same order, the same reason when it
+// fails. dad's workers have one; the stub has none.
+class TBodyEngine {
+ public:
+  virtual ~TBodyEngine() = default;
+  // A body of the entry, ArchiveStream at its start, into dest: why it was
+  // not taken whole, or "". May raise what the body copy raises (invalid zlib
+  // data, a std::exception): CopyEntryBody words it.
+  virtual std::string MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key,
+                               TStream& dest) = 0;
+};
+
+// The body copy itself, piece by piece on the calling thread, as CopyEntryBody
+// runs it without an engine (ArchiveStream at the body's start, header checks
+// passed): the reference every engine is held to and can fall back on.
+// Returns why the body was not taken whole, or ""; nothing raises.
+std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest);

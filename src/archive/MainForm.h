@@ -19,6 +19,8 @@
 
 using TDigest = std::array<uint8_t, 20>;
 
+class TBodyEngine;  // archive/EntryBody.h
+
 // An entry the walk did not write, and why (for dad; the window names only).
 struct TFailedEntry {
   std::string Name;    // as stored
@@ -85,6 +87,10 @@ struct TMainForm {
   // progress display; other callers (dad) set their own or none.
   TProgressProc DecryptProgress = nullptr;
   std::function<void(TDecompressionStream&)> DecompressProgress;
+  // Moves entry bodies for CopyEntryBody where a program has a faster way
+  // (dad's workers: threads and a faster inflater). The stub sets none: its
+  // bodies move piece by piece on its one thread, with zlib.
+  TBodyEngine* BodyEngine = nullptr;
 };
 
 // The one global reference, for procedures that receive no context.

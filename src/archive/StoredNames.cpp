@@ -82,8 +82,7 @@ std::string StoredNameProblem(const std::string& name) {
   return "";
 }
 
-std::string EntryOutputPath(const std::string& base, const std::string& name, TKnownFolders& known,
-                            std::string* problem) {
+std::string EntryTargetPath(const std::string& base, const std::string& name, std::string* problem) {
   const std::string relative = StoredNameRemainder(name);
   // An empty base would put the files at the root of the current drive.
   const std::string why = base.empty() ? "there is no folder to write it in" : RelativePathProblem(relative);
@@ -93,6 +92,13 @@ std::string EntryOutputPath(const std::string& base, const std::string& name, TK
   if (path.back() != '\\') path += '\\';
   // Either slash separates; folders are made up to the last one.
   for (char c : relative) path += c == '/' ? '\\' : c;
+  return path;
+}
+
+std::string EntryOutputPath(const std::string& base, const std::string& name, TKnownFolders& known,
+                            std::string* problem) {
+  const std::string path = EntryTargetPath(base, name, problem);
+  if (path.empty()) return "";
   const std::string folder = FolderPart(path);
   if (known.insert(folder).second) CreateFolderTree(folder);
   return path;

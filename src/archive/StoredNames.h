@@ -29,6 +29,9 @@ std::string StoredNameProblem(const std::string& name);
 // The folders a walk has made or found: each is checked and created once per
 // run, however many entries it holds.
 using TKnownFolders = std::set<std::string>;
+// The output path of an entry under `base`, as EntryOutputPath gives it, but
+// nothing is created: for a walk that plans before it writes.
+std::string EntryTargetPath(const std::string& base, const std::string& name, std::string* problem = nullptr);
 // The output path of an entry; creates its folders unless `known` holds them.
 // Empty when the name is refused (nothing is created then); `problem`, when
 // given, then says why.

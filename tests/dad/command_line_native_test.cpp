@@ -37,11 +37,13 @@ TEST(CommandLine, PackTakesEveryOptionInAnyOrder) {
 }
 
 TEST(CommandLine, ReadersTakeTheirOptions) {
-  ParseResult extract = Parse({"extract", "a.exe", "-d", "out", "-q", "--password-file", "pw"});
+  ParseResult extract = Parse({"extract", "a.exe", "-d", "out", "-q", "--password-file", "pw", "-j", "3"});
   ASSERT_TRUE(extract.invocation) << extract.error;
   EXPECT_EQ(extract.invocation->archive, "a.exe");
   EXPECT_EQ(extract.invocation->directory, "out");
   EXPECT_EQ(extract.invocation->passwordFile, "pw");
+  EXPECT_EQ(extract.invocation->jobs, 3);
+  EXPECT_EQ(Parse({"test", "a.exe", "--jobs=1"}).invocation->jobs, 1);
 
   ParseResult list = Parse({"list", "--json", "a.exe", "--password=p$$1$3a"});
   ASSERT_TRUE(list.invocation) << list.error;
@@ -99,6 +101,9 @@ TEST(CommandLine, UsageErrors) {
       {{"list", "a", "-p", "x", "--password-file", "f"}, "exclude"},
       {{"info", "a", "-p", "x"}, "-p does not belong to info"},
       {{"extract", "a", "--json"}, "--json does not belong to extract"},
+      {{"extract", "a", "-j", "0"}, "1 to 256"},
+      {{"test", "a", "--jobs=many"}, "1 to 256"},
+      {{"list", "a", "-j", "2"}, "-j does not belong to list"},
       {{"list", "a", "--bogus"}, "unknown option --bogus"},
       {{"test"}, "needs an ARCHIVE"},
       {{"test", "a", "b"}, "takes one ARCHIVE"},
@@ -115,8 +120,8 @@ TEST(CommandLine, UsageErrors) {
 TEST(CommandLine, UsageTellsTheContract) {
   std::string usage = Usage(std::nullopt);
   for (const char* line : {"dad pack    -o OUT -p PASSWORD|--generate-password [options] PATH...\n", "dad info    ARCHIVE [--json]\n",
-                           "dad list    ARCHIVE [-p PASSWORD] [--json]\n", "dad test    ARCHIVE [-p PASSWORD] [--json]\n",
-                           "dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q]\n",
+                           "dad list    ARCHIVE [-p PASSWORD] [--json]\n", "dad test    ARCHIVE [-p PASSWORD] [--json] [-j N]\n",
+                           "dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q] [-j N]\n",
                            "dad --help | dad COMMAND --help | dad --version\n"}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }

@@ -29,6 +29,8 @@ void WriteCorpusArchive(const std::string& archive) {
   WriteArchive(corpus, archive);
 }
 
+// On one thread (the extractor's walk) and on four workers, with the same
+// report.
 TEST(DadHostileNames, NothingLandsOutsideDirAndEveryNameNotWrittenIsListed) {
   TempFolder temp;
   const std::string archive = temp.File("archive.exe");
@@ -37,24 +39,31 @@ TEST(DadHostileNames, NothingLandsOutsideDirAndEveryNameNotWrittenIsListed) {
   for (const HostileName& entry : HostileNameCorpus()) {
     if (entry.writtenAs.empty()) listed.push_back("dad: " + archive + ": " + DisplayText(entry.name) + ": ");
   }
-  const SentinelTree tree(temp.File("sentinel"));
+  std::string oneThread;
+  for (const std::string jobs : {"1", "4"}) {
+    SCOPED_TRACE("-j " + jobs);
+    const SentinelTree tree(temp.File("sentinel-" + jobs));
 
-  const dadtest::DadResult result = dadtest::RunDad({"extract", archive, "-p", "geheim", "-d", tree.destination, "-q"});
+    const dadtest::DadResult result =
+        dadtest::RunDad({"extract", archive, "-p", "geheim", "-d", tree.destination, "-q", "-j", jobs});
+    if (jobs == "1") oneThread = result.err;
+    EXPECT_EQ(result.err, oneThread);
 
-  EXPECT_EQ(result.status, kExitEntriesFailed);
-  const std::vector<std::string> lines = Lines(result.err);
-  ASSERT_EQ(lines.size(), listed.size()) << result.err;
-  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(listed[i], 0), 0u) << lines[i];
-  EXPECT_NE(result.err.find("evil-up1.txt: not written: refused name: '..' would leave the folder"), std::string::npos)
-      << result.err;
-  EXPECT_EQ(tree.Files(), tree.Expected("x"));
-  for (const auto& file : std::filesystem::recursive_directory_iterator(temp.Path())) {
-    EXPECT_EQ(file.path().filename().string().find("evil"), std::string::npos) << file.path();
-  }
-  // Where the names rooted at the host's / or /tmp would land.
-  for (const char* path :
-       {"/tmp/evil-posix.txt", "/tmp/evil-posix2.txt", "/tmp/evil-root-tmp.txt", "/evil-drive-z.txt"}) {
-    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(result.status, kExitEntriesFailed);
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), listed.size()) << result.err;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(listed[i], 0), 0u) << lines[i];
+    EXPECT_NE(result.err.find("evil-up1.txt: not written: refused name: '..' would leave the folder"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(tree.Files(), tree.Expected("x"));
+    for (const auto& file : std::filesystem::recursive_directory_iterator(temp.Path())) {
+      EXPECT_EQ(file.path().filename().string().find("evil"), std::string::npos) << file.path();
+    }
+    // Where the names rooted at the host's / or /tmp would land.
+    for (const char* path :
+         {"/tmp/evil-posix.txt", "/tmp/evil-posix2.txt", "/tmp/evil-root-tmp.txt", "/evil-drive-z.txt"}) {
+      EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
   }
 }
 
@@ -67,12 +76,16 @@ TEST(DadHostileNames, TestCountsEveryNameNotWrittenAsFailed) {
   size_t refused = 0;
   for (const HostileName& entry : HostileNameCorpus()) refused += entry.writtenAs.empty();
 
-  const dadtest::DadResult result = dadtest::RunDad({"test", archive, "-p", "geheim"});
-
-  EXPECT_EQ(result.status, kExitEntriesFailed);
   const std::string counted = std::to_string(refused) + " of " + std::to_string(HostileNameCorpus().size()) +
                               " entries failed";
-  EXPECT_NE(result.out.find(counted), std::string::npos) << result.out;
+  const dadtest::DadResult one = dadtest::RunDad({"test", archive, "-p", "geheim", "-j", "1"});
+  const dadtest::DadResult four = dadtest::RunDad({"test", archive, "-p", "geheim", "-j", "4"});
+
+  EXPECT_EQ(one.status, kExitEntriesFailed);
+  EXPECT_NE(one.out.find(counted), std::string::npos) << one.out;
+  EXPECT_EQ(four.status, one.status);
+  EXPECT_EQ(four.out, one.out);
+  EXPECT_EQ(four.err, one.err);
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ class DamageSweep : public testing::Test {
     RunResult run = RunProgram();
     CheckFiles(variant.damage, run);
     CheckDad(run);
+    CheckWorkers(run);
     return run.problems;
   }
 
@@ -265,6 +266,28 @@ class DamageSweep : public testing::Test {
     if (dad.status == dad::kExitOk && run.outcome != Outcome::Completed && !run.entriesNotWritten) {
       run.problems.push_back("dad test finds it sound, the run failed: " + run.box);
     }
+  }
+
+  // dad on four workers (entries in parallel, the fast inflater) must come to
+  // what the extractor's walk on one thread comes to: the same report, status
+  // and files.
+  void CheckWorkers(RunResult& run) const {
+    const std::string archive = Archive();
+    const dadtest::DadResult one = dadtest::RunDad({"test", "--json", "-j", "1", "-p", kPassword, archive});
+    const dadtest::DadResult four = dadtest::RunDad({"test", "--json", "-j", "4", "-p", kPassword, archive});
+    if (four.status != one.status || four.out != one.out || four.err != one.err) {
+      run.problems.push_back("dad test -j 4 differs from -j 1: " + four.err + " / " + one.err);
+    }
+    if (one.status != dad::kExitOk && one.status != dad::kExitEntriesFailed) return;
+    const std::string oneFolder = work_.File("one"), fourFolder = work_.File("four");
+    const dadtest::DadResult oneExtract = dadtest::RunDad({"extract", "-q", "-j", "1", "-p", kPassword, archive, "-d", oneFolder});
+    const dadtest::DadResult fourExtract = dadtest::RunDad({"extract", "-q", "-j", "4", "-p", kPassword, archive, "-d", fourFolder});
+    if (fourExtract.status != oneExtract.status || fourExtract.err != oneExtract.err) {
+      run.problems.push_back("dad extract -j 4 differs from -j 1: " + fourExtract.err + " / " + oneExtract.err);
+    }
+    if (dadtest::TreeOf(fourFolder) != dadtest::TreeOf(oneFolder)) run.problems.push_back("dad extract -j 4 wrote other files");
+    fs::remove_all(oneFolder);
+    fs::remove_all(fourFolder);
   }
 
   static TempFolder* folder_;

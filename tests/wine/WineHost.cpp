@@ -95,6 +95,7 @@ class Host : public ::testing::Environment {
     if (!fs::exists(DriverPath()))
       return "no driver " + DriverPath() + ": build the " + std::string(arch == "win32" ? "win32-tests" : "win64") +
              " preset first";
+    if (!fs::exists(DadExePath())) return "no dad.exe " + DadExePath() + ": build the " + arch + " preset first";
     if (!fs::exists(WineLoader()))
       return "no " + WineLoader() + ": install " + (arch == "win32" ? "wine32 (i386)" : "wine64") +
              " (scripts/install-deps)";
@@ -173,6 +174,7 @@ std::string StubArch() {
 
 std::string StubPath() { return (StubArch() == "win32" ? Win32Build() : Win64Build()) + "/ombrix.exe"; }
 std::string DriverPath() { return (StubArch() == "win32" ? Win32TestsBuild() : Win64Build()) + "/wine_driver.exe"; }
+std::string DadExePath() { return (StubArch() == "win32" ? Win32Build() : Win64Build()) + "/dad.exe"; }
 std::string ScreenshotDir() { return OMBRIX_SCREENSHOT_DIR; }
 
 const std::string& WhyNotReady() { return host->Prepare(); }

@@ -24,6 +24,9 @@ std::string StubArch();
 // works it; both of the architecture of this run.
 std::string StubPath();
 std::string DriverPath();
+// dad.exe of the architecture of this run, built beside the stub, which it
+// takes by default.
+std::string DadExePath();
 
 // Prepares the host once, on first use: a display (Xvfb when DISPLAY is unset)
 // and the Wine prefix. Empty when ready, else why the suite cannot run here.

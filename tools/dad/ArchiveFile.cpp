@@ -1,18 +1,12 @@
 #include "dad/ArchiveFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
 #include "base/Exception.h"
+#include "dad/HostFiles.h"
 #include "dad/Password.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
-#include "platform/headless/system/PathMapping.h"
 
 namespace dad {
 
@@ -29,17 +23,6 @@ BlockFacts FactsOfBlock(TMainForm& form, int64_t headerTail, const TMemoryStream
   return block;
 }
 
-// Why the file cannot be read, or "".
-std::string ReadProblem(const std::string& hostPath) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  char byte;
-  ssize_t got = read(fd, &byte, 1);
-  int error = errno;
-  close(fd);
-  return got < 0 ? std::strerror(error) : "";
-}
-
 }  // namespace
 
 ArchiveFile::ArchiveFile() { FormRef = &form_; }
@@ -50,12 +33,17 @@ ArchiveFile::~ArchiveFile() {
 
 int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
   hostPath_ = hostPath;
-  std::string problem = ReadProblem(hostPath);
+  const std::optional<std::string> systemPath = SystemPath(hostPath);
+  if (!systemPath) {
+    err << Prefix() << kPathOutsideCp1252 << "\n";
+    return kExitUsage;
+  }
+  std::string problem = HostReadProblem(hostPath);
   if (!problem.empty()) {
     err << Prefix() << "cannot read the file: " << problem << "\n";
     return kExitUsage;
   }
-  platform::OverrideProgramFilePath(platform::headless::WindowsPath(hostPath));
+  platform::OverrideProgramFilePath(*systemPath);
   OpenArchive(form_);
   if (!form_.ArchiveStream || !form_.ArchiveStream->IsOpen()) {
     err << Prefix() << "cannot read the file\n";

@@ -57,6 +57,12 @@ const OptionSpec kOptions[] = {
     {'q', "quiet", false, kPack | kTest | kExtract,
      [](Invocation& i, const std::string&, std::string&) { return i.quiet = true; }},
     {'d', "directory", true, kExtract, [](Invocation& i, const std::string& v, std::string&) { i.directory = v; return true; }},
+    {'j', "jobs", true, kTest | kExtract,
+     [](Invocation& i, const std::string& v, std::string& e) {
+       i.jobs = ParseDecimal(v, 1, 256);
+       if (!i.jobs) e = "-j takes a number of workers from 1 to 256, not '" + v + "'";
+       return i.jobs.has_value();
+     }},
     {0, "stub", true, kPack, [](Invocation& i, const std::string& v, std::string&) { i.pack.stub = v; return true; }},
     {0, "setup", false, kPack, [](Invocation& i, const std::string&, std::string&) { return i.pack.setup = true; }},
     {0, "run", true, kPack,

@@ -38,6 +38,7 @@ struct Invocation {
   bool json = false;
   bool quiet = false;
   std::optional<std::string> directory;  // extract -d
+  std::optional<int> jobs;               // test, extract -j: workers; 1: the extractor's walk alone
   PackOptions pack;
 };
 

@@ -1,13 +1,10 @@
 #include "dad/Dad.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "dad/ExtractCommand.h"
+#include "dad/Host.h"
 #include "dad/InfoCommand.h"
 #include "dad/ListCommand.h"
 #include "dad/PackCommand.h"
@@ -28,12 +25,6 @@ int RunCommand(const Invocation& invocation, Console& console) {
     case Command::Extract: return RunExtract(invocation, console);
     default: return kExitUsage;
   }
-}
-
-std::string ProgramHostPath() {
-  char buffer[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
 
 }  // namespace
@@ -72,10 +63,11 @@ int RunDad(const std::vector<std::string>& args, Console& console) {
 }
 
 int RunDad(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  const char* stub = std::getenv("OMBRIX_STUB");
-  Console console{out, err, &err == &std::cerr && isatty(STDERR_FILENO), AskTerminal,
-                  stub && *stub ? stub : InstalledStubPath(ProgramHostPath())};
-  return RunDad(std::vector<std::string>(argv + 1, argv + argc), console);
+  const bool terminal = PrepareStandardStreams();
+  const std::optional<std::string> stub = EnvironmentText("OMBRIX_STUB");
+  Console console{out, err, &err == &std::cerr && terminal, AskTerminal,
+                  stub && !stub->empty() ? *stub : BundledStubPath()};
+  return RunDad(ProgramArguments(argc, argv), console);
 }
 
 }  // namespace dad

@@ -1,5 +1,6 @@
-// dad: makes, inspects, tests and extracts archives on Linux with the very
-// same trailer, crypto and entry code as the extractor.
+// dad: makes, inspects, tests and extracts archives on Linux (and, as
+// dad.exe, on Windows) with the very same trailer, crypto and entry code as
+// the extractor.
 #pragma once
 
 #include <functional>

@@ -3,15 +3,16 @@
 // extractor would have opened or run.
 #include "dad/ExtractCommand.h"
 
-#include <filesystem>
 #include <ostream>
 
 #include "archive/Entries.h"
 #include "archive/Paths.h"
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
+#include "dad/EntryWorkers.h"
+#include "dad/HostFiles.h"
+#include "dad/Workers.h"
 #include "platform/Files.h"
-#include "platform/headless/system/PathMapping.h"
 
 namespace dad {
 
@@ -57,8 +58,12 @@ int RunExtract(const Invocation& invocation, Console& console) {
 
   const std::string directory = invocation.directory.value_or(".");
   TMainForm& form = archive.Form();
-  std::filesystem::path absolute = std::filesystem::absolute(directory).lexically_normal();
-  form.Destination = platform::headless::WindowsPath(absolute.string());
+  const std::optional<std::string> destination = SystemFolderPath(directory);
+  if (!destination) {
+    console.err << "dad: " << directory << ": " << kPathOutsideCp1252 << "\n";
+    return kExitUsage;
+  }
+  form.Destination = *destination;
   while (form.Destination.size() > 3 && form.Destination.back() == '\\') form.Destination.pop_back();
   form.DestinationExists = CreateFolderTree(form.Destination) && platform::FolderExists(form.Destination);
   if (!form.DestinationExists) {
@@ -72,8 +77,13 @@ int RunExtract(const Invocation& invocation, Console& console) {
   for (const TEntryRecord& entry : archive.Entries()) total += entry.NameLength + entry.Header.EncryptedSize;
   try {
     ProgressBar bar(console, invocation.quiet, total);
-    EntryProgress progress(form, bar);
-    ExtractEntries(form);
+    const int workers = invocation.jobs.value_or(DefaultWorkerCount());
+    if (workers > 1) {
+      ExtractEntriesTogether(form, archive.Entries(), workers, bar);
+    } else {
+      EntryProgress progress(form, bar);
+      ExtractEntries(form);
+    }
   } catch (const std::exception& error) {
     console.err << archive.Prefix() << "damaged entry table (" << error.what() << ")\n";
     return kExitNotArchive;

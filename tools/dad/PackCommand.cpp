@@ -4,25 +4,23 @@
 // leaves nothing behind (and an older OUT untouched).
 #include "dad/PackCommand.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <ostream>
 
 #include "base/ByteOrder.h"
 #include "dad/ArchiveFile.h"
+#include "dad/HostFiles.h"
 #include "dad/Json.h"
 #include "dad/PackInputs.h"
 #include "dad/PasswordStrength.h"
 #include "dad/Password.h"
 #include "dad/ProgressBar.h"
+#include "dad/Workers.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Cp1252.h"
 #include "platform/Text.h"
@@ -40,9 +38,8 @@ struct PackFailure {
 };
 
 Bytes ReadWholeFile(const std::string& path, const char* what) {
-  struct stat info;
   std::ifstream file;
-  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) file.open(path, std::ios::binary);
+  if (FactsOfHostFile(path).kind == HostFileKind::File) file.open(std::filesystem::u8path(path), std::ios::binary);
   Bytes bytes;
   if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (!file.is_open() || file.bad()) throw PackFailure{kExitUsage, path + ": cannot read the " + what};
@@ -64,7 +61,7 @@ bool LooksLikeBitmap(const Bytes& bytes) {
 
 std::string CheckedStub(const Invocation& invocation, const Console& console) {
   std::string stub = invocation.pack.stub.value_or(console.defaultStub);
-  std::ifstream file(stub, std::ios::binary);
+  std::ifstream file(std::filesystem::u8path(stub), std::ios::binary);
   char magic[2] = {};
   if (!file || !file.read(magic, 2)) {
     throw PackFailure{kExitUsage, stub + ": cannot read the stub" +
@@ -138,10 +135,7 @@ ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std
   return spec;
 }
 
-int64_t FileSizeOf(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
-}
+int64_t FileSizeOf(const std::string& path) { return FactsOfHostFile(path).size; }
 
 // The writer reports nothing while it works: the bar follows the growing
 // file instead, and names the input whose share of the stub and the inputs
@@ -152,26 +146,22 @@ void WriteWithProgress(const ArchiveSpec& spec, const std::string& path, const s
   int64_t total = FileSizeOf(spec.stubPath);
   for (const PackInput& file : files) ends.push_back(total += FileSizeOf(file.hostPath));
   ProgressBar bar(console, false, total);
-  std::future<ArchiveLayout> writing = std::async(std::launch::async, [&] { return WriteArchive(spec, path); });
-  while (writing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-    int64_t written = FileSizeOf(path);
-    size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
-    bar.Update(files.empty() ? "" : Cp1252ToUtf8(files[std::min(at, files.size() - 1)].relativeName),
-               std::min(written, total));
-  }
-  writing.get();
+  WorkWhileWaiting([&] { return WriteArchive(spec, path); },
+                   [&] {
+                     int64_t written = FileSizeOf(path);
+                     size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
+                     bar.Update(files.empty() ? "" : Cp1252ToUtf8(files[std::min(at, files.size() - 1)].relativeName),
+                                std::min(written, total));
+                   },
+                   std::chrono::milliseconds(100));
 }
 
 // A fresh file beside `output`, to be moved over it when complete.
 std::string CreatePartFile(const std::string& output) {
-  std::string pattern = output + ".dad-XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw PackFailure{kExitUsage, output + ": cannot create the archive: " + std::strerror(errno)};
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  return pattern;
+  std::string error;
+  std::optional<std::string> part = CreateHostFileBeside(output, error);
+  if (!part) throw PackFailure{kExitUsage, output + ": cannot create the archive: " + error};
+  return *part;
 }
 
 void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Console& console,
@@ -182,13 +172,13 @@ void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Con
     if (console.showProgress && !invocation.quiet && !invocation.json) WriteWithProgress(spec, part, files, console);
     else WriteArchive(spec, part);
   } catch (const WriterError& error) {
-    unlink(part.c_str());
+    RemoveHostFile(part);
     throw PackFailure{kExitUsage, output + ": " + error.what()};
   }
-  if (rename(part.c_str(), output.c_str()) != 0) {
-    int error = errno;
-    unlink(part.c_str());
-    throw PackFailure{kExitUsage, output + ": cannot write the archive: " + std::strerror(error)};
+  const std::string error = ReplaceHostFile(part, output);
+  if (!error.empty()) {
+    RemoveHostFile(part);
+    throw PackFailure{kExitUsage, output + ": cannot write the archive: " + error};
   }
 }
 

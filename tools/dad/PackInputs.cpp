@@ -1,16 +1,14 @@
 #include "dad/PackInputs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
 #include "archive/StoredNames.h"
+#include "dad/HostFiles.h"
 #include "dad/TextParsing.h"
+#include "dad/writer/WriterFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Text.h"
 
@@ -18,18 +16,10 @@ namespace dad {
 
 namespace {
 
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileId& other) const { return device == other.device && inode == other.inode; }
-};
-
-FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
-
 // The given path without its root and leading .. steps, "" for the current
 // folder: "/srv/a" -> "srv/a", "../x/./y" -> "x/y", "." -> "".
 std::string RelativeFromGiven(const std::string& given) {
-  std::filesystem::path normal = std::filesystem::path(given).lexically_normal().relative_path();
+  std::filesystem::path normal = std::filesystem::u8path(given).lexically_normal().relative_path();
   std::filesystem::path kept;
   bool leading = true;
   for (const auto& part : normal) {
@@ -37,47 +27,42 @@ std::string RelativeFromGiven(const std::string& given) {
     leading = false;
     if (!part.empty()) kept /= part;
   }
-  std::string text = kept.generic_string();
+  std::string text = kept.generic_u8string();
   if (!text.empty() && text.back() == '/') text.pop_back();
   return text;
 }
 
 std::vector<std::string> FolderEntries(const std::string& hostPath, bool& readable) {
-  std::vector<std::string> names;
-  DIR* folder = opendir(hostPath.c_str());
-  readable = folder != nullptr;
-  if (!folder) return names;
-  while (dirent* entry = readdir(folder)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(folder);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::optional<std::vector<std::string>> names = HostFolderNames(hostPath);
+  readable = names.has_value();
+  if (!names) return {};
+  std::sort(names->begin(), names->end());
+  return *names;
 }
 
 class Walker {
  public:
   Walker(PackInputs& result, const std::string& skipHostPath) : result_(result) {
-    struct stat info;
-    if (!skipHostPath.empty() && stat(skipHostPath.c_str(), &info) == 0) skip_ = IdOf(info);
+    if (skipHostPath.empty()) return;
+    HostFileFacts skip = FactsOfHostFile(skipHostPath);
+    if (skip.kind != HostFileKind::Missing) skip_ = skip.id;
   }
 
   // `relative`: host form with "/", "" at the top of the stored tree.
   bool Add(const std::string& hostPath, const std::string& relative, bool given) {
-    struct stat info;
-    if (stat(hostPath.c_str(), &info) != 0) {
+    const HostFileFacts facts = FactsOfHostFile(hostPath);
+    if (facts.kind == HostFileKind::Missing) {
       if (given) return Fail(hostPath + ": no such file or folder");
       result_.warnings.push_back(hostPath + ": broken link, left out");
       return true;
     }
-    if (S_ISDIR(info.st_mode)) return AddFolder(hostPath, relative, IdOf(info));
-    if (!S_ISREG(info.st_mode)) {
+    if (facts.kind == HostFileKind::Folder) return AddFolder(hostPath, relative, facts.id);
+    if (facts.kind != HostFileKind::File) {
       if (given) return Fail(hostPath + ": not a regular file or folder");
       result_.warnings.push_back(hostPath + ": not a regular file, left out");
       return true;
     }
-    if (skip_ && *skip_ == IdOf(info)) return true;
+    if (skip_ && *skip_ == facts.id) return true;
     return AddFile(hostPath, relative);
   }
 
@@ -87,7 +72,7 @@ class Walker {
     return false;
   }
 
-  bool AddFolder(const std::string& hostPath, const std::string& relative, FileId id) {
+  bool AddFolder(const std::string& hostPath, const std::string& relative, HostFileId id) {
     if (std::find(open_.begin(), open_.end(), id) != open_.end()) {
       result_.warnings.push_back(hostPath + ": a link back into its own folder, left out");
       return true;
@@ -109,9 +94,9 @@ class Walker {
   }
 
   bool AddFile(const std::string& hostPath, const std::string& relative) {
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(hostPath + ": cannot read the file");
-    close(fd);
+    std::FILE* file = OpenHostFile(hostPath, "rb");
+    if (!file) return Fail(hostPath + ": cannot read the file");
+    std::fclose(file);
     std::string stored;
     size_t start = 0;
     while (start <= relative.size()) {
@@ -132,8 +117,8 @@ class Walker {
   }
 
   PackInputs& result_;
-  std::optional<FileId> skip_;
-  std::vector<FileId> open_;  // the folders being walked, to catch link loops
+  std::optional<HostFileId> skip_;
+  std::vector<HostFileId> open_;  // the folders being walked, to catch link loops
 };
 
 }  // namespace

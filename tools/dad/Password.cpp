@@ -1,10 +1,13 @@
 #include "dad/Password.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "crypto/PasswordPreparation.h"
@@ -30,7 +33,7 @@ std::optional<std::string> TypedPassword(const std::string& utf8, std::string& e
 namespace {
 
 std::optional<std::string> FirstLineOf(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
   std::string line;
   if (!file || (!std::getline(file, line) && !file.eof())) {
     error = "cannot read the password file " + path;
@@ -75,6 +78,9 @@ std::optional<std::string> ObtainPassword(const Invocation& invocation, Console&
   }
   return PreparePassword(*typed);
 }
+
+// dad.exe asks on the console: win32/Host.cpp.
+#ifndef _WIN32
 
 namespace {
 
@@ -130,5 +136,7 @@ std::optional<std::string> AskTerminal(const std::string& prompt) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
+
+#endif
 
 }  // namespace dad

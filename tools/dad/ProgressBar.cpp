@@ -1,21 +1,14 @@
 #include "dad/ProgressBar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
+#include "dad/Host.h"
+
 namespace dad {
 
 namespace {
-
-size_t TerminalWidth() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -65,7 +58,7 @@ void ProgressBar::Update(const std::string& file, int64_t done) {
   double speed = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   int percent = total_ > 0 ? static_cast<int>(std::min<int64_t>(done, total_) * 100 / total_) : 100;
   // The last column stays free, so that no terminal wraps the line.
-  console_.err << '\r' << ProgressLine(file, percent, speed, TerminalWidth() - 1) << "\x1b[K" << std::flush;
+  console_.err << '\r' << ProgressLine(file, percent, speed, TerminalColumns() - 1) << "\x1b[K" << std::flush;
   drawn_ = true;
 }
 

@@ -8,7 +8,9 @@
 #include "archive/StoredNames.h"
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
+#include "dad/EntryWorkers.h"
 #include "dad/Json.h"
+#include "dad/Workers.h"
 #include "platform/Cp1252.h"
 
 namespace dad {
@@ -30,21 +32,29 @@ class DiscardStream : public TStream {
 };
 
 // Why the extractor would not write the entry, or "".
-std::string EntryProblem(ArchiveFile& archive, const TEntryRecord& entry) {
+std::string EntryProblem(TMainForm& form, const TKeyBlock& key, const TEntryRecord& entry) {
   const std::string nameProblem = StoredNameProblem(entry.Name);
   if (!nameProblem.empty()) return nameProblem;
   DiscardStream content;
   std::string problem;
-  ReadEntryContent(archive.Form(), entry, archive.Key(), content, &problem);
+  ReadEntryContent(form, entry, key, content, &problem);
   return problem;
 }
 
-std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar) {
-  EntryProgress progress(archive.Form(), bar);
+std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar, int workers) {
+  const TKeyBlock key = archive.Key();
   std::vector<Finding> findings;
-  for (const TEntryRecord& entry : archive.Entries()) {
-    archive.Form().CurrentFileName = FileNamePart(entry.Name);
-    findings.push_back({entry.Name, EntryProblem(archive, entry)});
+  if (workers > 1) {
+    const std::vector<std::string> problems = TestEntriesTogether(
+        archive.Form(), archive.Entries(), workers, bar,
+        [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, key, entry); });
+    for (size_t i = 0; i < problems.size(); ++i) findings.push_back({archive.Entries()[i].Name, problems[i]});
+  } else {
+    EntryProgress progress(archive.Form(), bar);
+    for (const TEntryRecord& entry : archive.Entries()) {
+      archive.Form().CurrentFileName = FileNamePart(entry.Name);
+      findings.push_back({entry.Name, EntryProblem(archive.Form(), key, entry)});
+    }
   }
   const ArchiveFacts& facts = archive.Facts();
   if (facts.logo.damaged) findings.push_back({"(logo block)", "cannot be inflated"});
@@ -83,7 +93,7 @@ int RunTest(const Invocation& invocation, Console& console) {
   std::vector<Finding> findings;
   {
     ProgressBar bar(console, invocation.quiet || invocation.json, total);
-    findings = TestEntries(archive, bar);
+    findings = TestEntries(archive, bar, invocation.jobs.value_or(DefaultWorkerCount()));
   }
   size_t failed = 0;
   for (const Finding& finding : findings) {

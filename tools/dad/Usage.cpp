@@ -9,8 +9,8 @@ const char* const kSynopsis =
     "  dad pack    -o OUT -p PASSWORD|--generate-password [options] PATH...\n"
     "  dad info    ARCHIVE [--json]\n"
     "  dad list    ARCHIVE [-p PASSWORD] [--json]\n"
-    "  dad test    ARCHIVE [-p PASSWORD] [--json]\n"
-    "  dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q]\n"
+    "  dad test    ARCHIVE [-p PASSWORD] [--json] [-j N]\n"
+    "  dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q] [-j N]\n"
     "  dad --help | dad COMMAND --help | dad --version\n";
 
 const char* const kPasswordHelp =
@@ -33,7 +33,8 @@ const char* const kPackHelp =
     "                        stderr (or in --json); a password shorter than 16\n"
     "                        characters or of one kind of character is warned about\n"
     "  --stub FILE           the extractor to put in front (default: OMBRIX_STUB,\n"
-    "                        else the 32-bit ombrix.exe installed with dad)\n"
+    "                        else the 32-bit ombrix.exe installed with dad; for\n"
+    "                        dad.exe, the ombrix.exe beside it)\n"
     "  --setup               setup mode: extract to a temporary folder, run --run\n"
     "  --run NAME            run the stored file NAME (as stored, with / or \\)\n"
     "  --message FILE        store FILE as 12MSGevt.txt, opened after extraction\n"
@@ -63,20 +64,26 @@ const char* const kListHelp =
     "  --json                one JSON document instead of the table\n";
 
 const char* const kTestHelp =
-    "usage: dad test ARCHIVE [-p PASSWORD] [--json]\n"
+    "usage: dad test ARCHIVE [-p PASSWORD] [--json] [-j N]\n"
     "Decrypts and inflates every entry without writing; names each that fails.\n\n"
     "%PASSWORD%"
     "  --json                one JSON document instead of the table\n"
-    "  -q                    no progress; errors only\n";
+    "  -q                    no progress; errors only\n"
+    "  -j N, --jobs=N        N workers, each taking whole entries (default: one\n"
+    "                        per core, at least two); 1: the extractor's own\n"
+    "                        walk, one entry after the other, with zlib\n";
 
 const char* const kExtractHelp =
-    "usage: dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q]\n"
+    "usage: dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q] [-j N]\n"
     "Writes what the extractor would write, under DIR (default: the current\n"
     "folder, also for setup archives). Runs and opens nothing; says what the\n"
     "extractor would have opened or run.\n\n"
     "%PASSWORD%"
     "  -d DIR                the destination folder (made when missing)\n"
-    "  -q                    no progress, no notes; errors only\n";
+    "  -q                    no progress, no notes; errors only\n"
+    "  -j N, --jobs=N        N workers, each taking whole entries (default: one\n"
+    "                        per core, at least two); 1: the extractor's own\n"
+    "                        walk, one entry after the other, with zlib\n";
 
 std::string Replace(std::string text, const std::string& mark, const std::string& by) {
   size_t at = text.find(mark);

@@ -1,11 +1,12 @@
 #include "dad/writer/ArchiveWriter.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "dad/writer/WriterCodecs.h"
+#include "dad/writer/WriterCrypto.h"
 #include "dad/writer/WriterFiles.h"
 
 namespace dad {
@@ -168,25 +169,22 @@ ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPat
     out.Close();
   } catch (const WriterError&) {
     // Half an archive would still start like a program: leave none behind.
-    std::remove(outputPath.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::u8path(outputPath), ignored);
     throw;
   }
   return layout;
 }
 
 Digest PasswordDigest(const std::string& password) {
-  Digest standard{};
-  unsigned int size = 0;
-  if (EVP_Digest(password.data(), password.size(), standard.data(), &size, EVP_sha1(), nullptr) != 1 || size != 20) {
-    throw WriterError("SHA-1 failed");
-  }
+  const Sha1Digest standard = Sha1(password.data(), password.size());
   Digest stored;
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = standard[i / 4 * 4 + 3 - i % 4];
   return stored;
 }
 
 void PatchFile(const std::string& path, int64_t offset, const Bytes& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  std::FILE* file = OpenHostFile(path, "r+b");
   bool done = file && fseeko(file, static_cast<off_t>(offset), offset < 0 ? SEEK_END : SEEK_SET) == 0 &&
               std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (file && std::fclose(file) != 0) done = false;

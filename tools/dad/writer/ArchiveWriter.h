@@ -1,7 +1,8 @@
 // Writes an archive after a stub: the one place that makes archives, for dad
 // pack and for the tests. It encrypts with OpenSSL's AES-256-CBC and hashes
 // with OpenSSL's SHA-1, never with the extractor's own code, so that every
-// round trip is checked against an independent implementation.
+// round trip is checked against an independent implementation (in dad.exe,
+// which links no OpenSSL, with Windows' own: WriterCrypto.h).
 //
 // File order after the stub (all integers signed 32-bit little-endian):
 //

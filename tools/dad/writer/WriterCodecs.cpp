@@ -1,9 +1,9 @@
 #include "dad/writer/WriterCodecs.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace dad {
@@ -14,33 +14,38 @@ AesKey KeyFromPassword(const std::string& password) {
   return key;
 }
 
-CbcEncryptor::CbcEncryptor(const AesKey& key, OutputFile& out) : context_(EVP_CIPHER_CTX_new()), out_(out) {
-  const unsigned char iv[16] = {};
-  if (!context_ || EVP_EncryptInit_ex(context_, EVP_aes_256_cbc(), nullptr, key.data(), iv) != 1 ||
-      EVP_CIPHER_CTX_set_padding(context_, 0) != 1) {
-    EVP_CIPHER_CTX_free(context_);
-    throw WriterError("cannot set up AES-256-CBC");
-  }
-}
+namespace {
 
-CbcEncryptor::~CbcEncryptor() {
-  EVP_CIPHER_CTX_free(context_);
+constexpr size_t kCipherPiece = 1 << 16;
+
+}  // namespace
+
+CbcEncryptor::CbcEncryptor(const AesKey& key, OutputFile& out) : chain_(key), out_(out), cipher_(kCipherPiece) {}
+
+void CbcEncryptor::EncryptBlocks(const uint8_t* data, size_t size) {
+  chain_.Encrypt(data, cipher_.data(), size);
+  out_.Write(cipher_.data(), size);
+  cipherCount_ += static_cast<int64_t>(size);
 }
 
 void CbcEncryptor::Update(const uint8_t* data, size_t size) {
-  constexpr size_t kPiece = 1 << 16;
-  std::vector<uint8_t> cipher(kPiece + 16);
+  plainCount_ += static_cast<int64_t>(size);
   while (size > 0) {
-    size_t n = std::min(size, kPiece);
-    int written = 0;
-    if (EVP_EncryptUpdate(context_, cipher.data(), &written, data, static_cast<int>(n)) != 1) {
-      throw WriterError("AES-256-CBC encryption failed");
+    size_t taken;
+    if (partialSize_ > 0 || size < 16) {
+      taken = std::min(size, 16 - partialSize_);
+      std::memcpy(partial_ + partialSize_, data, taken);
+      partialSize_ += taken;
+      if (partialSize_ == 16) {
+        EncryptBlocks(partial_, 16);
+        partialSize_ = 0;
+      }
+    } else {
+      taken = std::min(size / 16 * 16, kCipherPiece);
+      EncryptBlocks(data, taken);
     }
-    out_.Write(cipher.data(), static_cast<size_t>(written));
-    cipherCount_ += written;
-    plainCount_ += static_cast<int64_t>(n);
-    data += n;
-    size -= n;
+    data += taken;
+    size -= taken;
   }
 }
 
@@ -49,12 +54,6 @@ int64_t CbcEncryptor::Finish() {
   int64_t plain = plainCount_;
   Update(zeros, static_cast<size_t>((16 - plain % 16) % 16));
   plainCount_ = plain;
-  uint8_t rest[16];
-  int written = 0;
-  // Without padding and with whole blocks fed, nothing is left to emit.
-  if (EVP_EncryptFinal_ex(context_, rest, &written) != 1 || written != 0) {
-    throw WriterError("AES-256-CBC encryption failed");
-  }
   return cipherCount_;
 }
 

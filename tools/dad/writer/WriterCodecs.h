@@ -1,19 +1,18 @@
-// The writer's AES-256-CBC encryption and zlib compression, over OpenSSL and
-// zlib, feeding the output file piece by piece.
+// The writer's AES-256-CBC encryption (WriterCrypto.h) and zlib compression,
+// feeding the output file piece by piece.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "dad/writer/WriterCrypto.h"
 #include "dad/writer/WriterFiles.h"
 
-struct evp_cipher_ctx_st;
 struct z_stream_s;
 
 namespace dad {
-
-using AesKey = std::array<uint8_t, 32>;
 
 // The first 32 bytes of the prepared password, zero-padded.
 AesKey KeyFromPassword(const std::string& password);
@@ -23,7 +22,6 @@ AesKey KeyFromPassword(const std::string& password);
 class CbcEncryptor {
  public:
   CbcEncryptor(const AesKey& key, OutputFile& out);
-  ~CbcEncryptor();
   CbcEncryptor(const CbcEncryptor&) = delete;
   CbcEncryptor& operator=(const CbcEncryptor&) = delete;
 
@@ -33,8 +31,14 @@ class CbcEncryptor {
   int64_t Finish();
 
  private:
-  evp_cipher_ctx_st* context_;
+  void EncryptBlocks(const uint8_t* data, size_t size);
+
+  AesCbcChain chain_;
   OutputFile& out_;
+  // The start of a block that the next Update completes.
+  uint8_t partial_[16] = {};
+  size_t partialSize_ = 0;
+  std::vector<uint8_t> cipher_;
   int64_t plainCount_ = 0;
   int64_t cipherCount_ = 0;
 };

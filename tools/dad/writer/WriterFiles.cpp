@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
@@ -16,7 +17,7 @@ std::string Failure(const char* what, const std::string& path) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+OutputFile::OutputFile(const std::string& path) : path_(path), file_(OpenHostFile(path, "wb")) {
   if (!file_) throw WriterError(Failure("cannot create", path));
 }
 
@@ -64,7 +65,7 @@ SourceReader::SourceReader(const Bytes& bytes, const std::string& path) : bytes_
     size_ = static_cast<int64_t>(bytes_.size());
     return;
   }
-  file_ = std::fopen(path_.c_str(), "rb");
+  file_ = OpenHostFile(path_, "rb");
   if (!file_ || fseeko(file_, 0, SEEK_END) != 0 || (size_ = ftello(file_)) < 0 || fseeko(file_, 0, SEEK_SET) != 0) {
     std::string message = Failure("cannot read", path_);
     if (file_) std::fclose(file_);
@@ -102,6 +103,15 @@ int64_t CopySource(SourceReader& source, OutputFile& out) {
     total += static_cast<int64_t>(n);
   }
   return total;
+}
+
+std::FILE* OpenHostFile(const std::string& path, const char* mode) {
+#ifdef _WIN32
+  const std::wstring wideMode(mode, mode + std::strlen(mode));
+  return _wfopen(std::filesystem::u8path(path).c_str(), wideMode.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
 }
 
 }  // namespace dad

@@ -58,4 +58,8 @@ class SourceReader {
 // Copies the whole source to the output; returns the count.
 int64_t CopySource(SourceReader& source, OutputFile& out);
 
+// std::fopen for a host path in UTF-8, on Windows too, where the narrow
+// fopen would read the path in the ANSI code page.
+std::FILE* OpenHostFile(const std::string& path, const char* mode);
+
 }  // namespace dad

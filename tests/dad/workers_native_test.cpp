@@ -1,0 +1,313 @@
+// dad extract and dad test on several workers (-j 4: the entries in
+// parallel, large bodies pipelined, the fast inflater) against the
+// extractor's own walk on one thread (-j 1): the same files, statuses,
+// reports and JSON, for bodies whose zlib data fails in every way the body
+// copy tells apart, small and large, for names that meet one another, and
+// for a disk that fills up.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "dad/EntryWorkers.h"
+#include "dad/FastBodies.h"
+#include "dad/FastInflate.h"
+#include "dad/writer/ArchiveWriter.h"
+#include "support/ArchiveFixture_native.h"
+#include "support/Noise.h"
+#include "support/SmallFileSystem_native.h"
+#include "support/TempFolder.h"
+#include "DadTestSupport.h"
+
+namespace dad {
+namespace {
+
+namespace fs = std::filesystem;
+using dadtest::DadResult;
+using dadtest::RunDad;
+using dadtest::TreeOf;
+
+const char kPassword[] = "geheim";
+// Past kPipelineFrom: read, inflated and written on threads of their own.
+constexpr size_t kLarge = 3 * 1024 * 1024 + 4321;
+constexpr size_t kSmall = 200 * 1000;
+static_assert(kLarge > static_cast<size_t>(kPipelineFrom) && kSmall < static_cast<size_t>(kPipelineFrom), "");
+
+// Runs of words and of noise in turn: data that deflates about as real files
+// do, with long matches and stored stretches.
+Bytes Mixed(size_t size, uint32_t seed) {
+  NoiseSource noise(seed);
+  const char* const words[] = {"Daten ", "entpacken ", "Ordner ", "Schl\xFCssel ", "\n", "Paket "};
+  Bytes bytes;
+  while (bytes.size() < size) {
+    const bool text = noise.Below(3) != 0;
+    for (uint32_t n = 1000 + noise.Below(6000); n > 0 && bytes.size() < size; --n) {
+      if (!text) {
+        bytes.push_back(noise.Byte());
+        continue;
+      }
+      for (const char* c = words[noise.Below(6)]; *c && bytes.size() < size; ++c) bytes.push_back(static_cast<uint8_t>(*c));
+    }
+  }
+  return bytes;
+}
+
+Bytes Zlib(const Bytes& data, int level = 6, int windowBits = 15, const Bytes* dictionary = nullptr) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  if (dictionary) deflateSetDictionary(&z, dictionary->data(), static_cast<uInt>(dictionary->size()));
+  Bytes out(deflateBound(&z, data.size()));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// `stream` as the body of an entry read as compressed, stating `plainSize`.
+WriterEntry Body(const std::string& name, Bytes stream, int32_t plainSize) {
+  WriterEntry entry;
+  entry.name = name;
+  entry.content = std::move(stream);
+  entry.overrides.plainSize = plainSize;
+  return entry;
+}
+
+WriterEntry File(const std::string& name, const std::string& content, bool runAfter = false) {
+  WriterEntry entry;
+  entry.name = name;
+  entry.content = Bytes(content.begin(), content.end());
+  entry.zlibLevel = 6;
+  entry.runAfter = runAfter;
+  return entry;
+}
+
+Bytes Flipped(Bytes bytes, size_t at, size_t count = 1) {
+  for (size_t i = at; i < at + count && i < bytes.size(); ++i) bytes[i] ^= 0x55;
+  return bytes;
+}
+
+Bytes Cut(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)); }
+
+// Every way a compressed body can fail that the body copy tells apart, and
+// ways that must not fail, each as a small body and as a pipelined one.
+std::vector<WriterEntry> TroubledBodies() {
+  std::vector<WriterEntry> entries;
+  for (size_t size : {kSmall, kLarge}) {
+    const std::string tag = size == kSmall ? "small" : "large";
+    const Bytes content = Mixed(size, static_cast<uint32_t>(size));
+    const Bytes stream = Zlib(content);
+    const int32_t plain = static_cast<int32_t>(size);
+    const Bytes dictionary(300, 'D');
+    auto name = [&](const char* what) { return "C:\\" + tag + "\\" + what + ".bin"; };
+    entries.push_back(Body(name("good"), stream, plain));
+    entries.push_back(Body(name("cut-at-its-size"), stream, plain / 2));
+    entries.push_back(Body(name("stated-too-large"), stream, plain + 1000));
+    entries.push_back(Body(name("wrong-check-value"), Flipped(stream, stream.size() - 1), plain));
+    entries.push_back(Body(name("cut-at-its-size-wrong-check-value"), Flipped(stream, stream.size() - 1), plain / 2));
+    // Whole blocks without the check value: no padding comes to stand in for it.
+    const size_t beforeCheck = (stream.size() - 4) / 16 * 16;
+    entries.push_back(Body(name("ends-before-check-value"), Cut(stream, beforeCheck), plain / 2));
+    entries.push_back(Body(name("ends-halfway"), Cut(stream, stream.size() / 2), plain));
+    entries.push_back(Body(name("damaged-early"), Flipped(stream, stream.size() / 10, 8), plain));
+    entries.push_back(Body(name("damaged-late"), Flipped(stream, stream.size() * 9 / 10, 8), plain));
+    entries.push_back(Body(name("16-KiB-window"), Zlib(content, 6, 14), plain));
+    entries.push_back(Body(name("stored-blocks"), Zlib(content, 0), plain));
+    entries.push_back(Body(name("preset-dictionary"), Zlib(content, 6, 15, &dictionary), plain));
+    entries.push_back(Body(name("not-zlib"), Mixed(size / 2, 99), plain));
+  }
+  return entries;
+}
+
+// Names that meet: the same file twice (in two cases of letters), a file
+// where a folder is to be made and the other way round, a short-name alias,
+// the message file and the file to run.
+std::vector<WriterEntry> MeetingNames() {
+  return {File("C:\\dup\\same.txt", "first"),
+          File("C:\\other\\a.txt", "a"),
+          File("C:\\dup\\same.txt", "second"),
+          File("C:\\DUP\\Same.txt", "third"),
+          File("C:\\clash\\x", "a file named x"),
+          File("C:\\clash\\x\\inner.txt", "inside x"),
+          File("C:\\clash2\\y\\inner.txt", "inside y"),
+          File("C:\\clash2\\y", "a file named y"),
+          File("C:\\tilde\\LONGNA~1.TXT", "short name"),
+          File("C:\\tilde\\longname.txt", "long name"),
+          File("C:\\12MSGevt.txt", "hello"),
+          File("C:\\setup\\start.exe", "MZ", true),
+          File("C:\\..\\evil.txt", "refused")};
+}
+
+struct Outcome {
+  DadResult extract, test;
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+class DadWorkers : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return temp_.File(name); }
+
+  void Write(std::vector<WriterEntry> entries) {
+    ArchiveSpec spec = FullArchiveSpec();
+    spec.entries = std::move(entries);
+    layout_ = WriteArchive(spec, archive_);
+  }
+
+  Outcome Run(int jobs, const std::string& out) {
+    fs::remove_all(out);
+    Outcome outcome;
+    const std::string j = std::to_string(jobs);
+    outcome.extract = RunDad({"extract", archive_, "-p", kPassword, "-d", out, "-j", j});
+    outcome.test = RunDad({"test", archive_, "-p", kPassword, "--json", "-j", j});
+    outcome.files = TreeOf(out);
+    return outcome;
+  }
+
+  // -j 1 and -j 4 into the same folder: every text must be the same.
+  Outcome ExpectSameAsOneThread(const std::string& out) {
+    const Outcome one = Run(1, out);
+    const Outcome four = Run(4, out);
+    EXPECT_EQ(four.extract.status, one.extract.status);
+    EXPECT_EQ(four.extract.err, one.extract.err);
+    EXPECT_EQ(four.extract.out, one.extract.out);
+    EXPECT_EQ(four.files, one.files);
+    EXPECT_EQ(four.test.status, one.test.status);
+    EXPECT_EQ(four.test.err, one.test.err);
+    EXPECT_EQ(four.test.out, one.test.out);
+    for (const auto& file : four.files) EXPECT_EQ(file.first.find(".ombrix-part"), std::string::npos) << file.first;
+    return one;
+  }
+
+  TempFolder temp_;
+  const std::string archive_ = Path("archive.exe");
+  ArchiveLayout layout_;
+};
+
+TEST_F(DadWorkers, TroubledBodiesComeOutAsOnOneThread) {
+  ASSERT_TRUE(FastInflater::Available()) << "the native build inflates with ISA-L (libisal-dev)";
+  Write(TroubledBodies());
+  const Outcome one = ExpectSameAsOneThread(Path("out"));
+  // Each failure the body copy names, in both sizes.
+  for (const char* reason : {"the data ends before its stated size", "(incorrect data check)",
+                             "the data ends before the zlib check value", "the zlib data is invalid (",
+                             "(incorrect header check)"}) {
+    const std::string text = one.extract.err;
+    const size_t first = text.find(reason);
+    EXPECT_NE(first, std::string::npos) << reason << "\n" << text;
+    EXPECT_NE(text.find(reason, first + 1), std::string::npos) << reason << "\n" << text;
+  }
+  for (const char* written : {"large/good.bin", "large/cut-at-its-size.bin", "large/16-KiB-window.bin",
+                              "large/stored-blocks.bin", "small/good.bin"}) {
+    EXPECT_TRUE(fs::exists(Path("out") + "/" + written)) << written;
+  }
+}
+
+TEST_F(DadWorkers, NamesThatMeetComeOutAsOnOneThread) {
+  Write(MeetingNames());
+  const Outcome one = ExpectSameAsOneThread(Path("out"));
+  EXPECT_NE(one.extract.err.find("clash\\x\\inner.txt: not written"), std::string::npos) << one.extract.err;
+  EXPECT_NE(one.extract.err.find("clash2\\y: not written"), std::string::npos) << one.extract.err;
+  EXPECT_EQ(dadtest::ReadFile(Path("out") + "/dup/same.txt"), "second");
+}
+
+// A stored file named like a part file: the walk's own part files then
+// overwrite it, and the workers must leave what the walk leaves.
+TEST_F(DadWorkers, AStoredPartFileNameComesOutAsOnOneThread) {
+  Write({File("C:\\p\\~.ombrix-part", "stored"), File("C:\\p\\after.txt", "after"),
+         File("C:\\q\\b.ombrix-part", "stored too"), File("C:\\q\\b", "b")});
+  ExpectSameAsOneThread(Path("out"));
+}
+
+TEST_F(DadWorkers, AFailingEntryAmidAParallelRunIsReportedAndTheOthersAreWritten) {
+  std::vector<WriterEntry> entries;
+  for (int i = 0; i < 40; ++i) {
+    const Bytes content = Mixed(30000 + 977 * static_cast<size_t>(i), static_cast<uint32_t>(i));
+    entries.push_back(File("C:\\many\\f" + std::to_string(i) + ".txt", std::string(content.begin(), content.end())));
+  }
+  Write(entries);
+  // Garbage over the middle entry's zlib data past its header.
+  PatchFile(archive_, layout_.entries[20].bodyOffset + 4096, Bytes(64, 0x55));
+
+  const DadResult result = RunDad({"extract", archive_, "-p", kPassword, "-d", Path("out"), "-q", "-j", "4"});
+
+  EXPECT_EQ(result.status, kExitEntriesFailed);
+  const std::string prefix = "dad: " + archive_ + ": C:\\many\\f20.txt: not written: the zlib data is invalid (";
+  EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (int i = 0; i < 40; ++i) {
+    if (i != 20) expected.emplace_back("many/f" + std::to_string(i) + ".txt", std::string(entries[i].content.begin(), entries[i].content.end()));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(TreeOf(Path("out")), expected);
+}
+
+// A disk that fills up during a pipelined body, alone or with damage before
+// or after the point where it fills: the first failure in the order the body
+// copy meets them is the one named. One entry: entries written at once share
+// the free space, and which of them finds the disk full depends on timing.
+TEST_F(DadWorkers, AFullDiskComesOutAsOnOneThread) {
+  SmallFileSystem disk(Path("small"), 1 << 20);
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
+  const Bytes content = Mixed(kLarge, 5);
+  const Bytes stream = Zlib(content);
+  const int32_t plain = static_cast<int32_t>(content.size());
+  for (const Bytes& body : {stream, Flipped(stream, stream.size() / 50, 8), Flipped(stream, stream.size() * 9 / 10, 8)}) {
+    Write({Body("C:\\large.bin", body, plain)});
+    const Outcome one = ExpectSameAsOneThread(disk.Path() + "/out");
+    EXPECT_NE(one.extract.err.find("large.bin: not written: "), std::string::npos) << one.extract.err;
+  }
+}
+
+// Which entries wait for which, and which part file each is written through.
+TEST(EntryPlans, OnlyEntriesThatMeetWaitForEachOther) {
+  const std::string base = "Z:\\d\\";
+  const std::string longFolder(230, 'f');
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::vector<size_t>> after;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"apart", {"C:\\s\\a.txt", "C:\\s\\b.txt", "C:\\t\\a.txt"}, {{}, {}, {}},
+       {"Z:\\d\\s\\~0.ombrix-part", "Z:\\d\\s\\~1.ombrix-part", "Z:\\d\\t\\~2.ombrix-part"}},
+      {"one file twice, cases aside", {"C:\\a.txt", "C:\\b.txt", "C:\\A.TXT"}, {{}, {}, {0}}, {}},
+      {"a file, then a folder of that name", {"C:\\x", "C:\\x\\y.txt"}, {{}, {0}}, {}},
+      {"a folder, then a file of that name", {"C:\\x\\y.txt", "C:\\z.txt", "C:\\x"}, {{}, {}, {0}}, {}},
+      {"umlauts fold too", {"C:\\\xC4rger.txt", "C:\\\xE4rger.txt"}, {{}, {0}}, {}},
+      {"a short-name alias waits for all before and all after for it",
+       {"C:\\a.txt", "C:\\b.txt", "C:\\LONG~1.TXT", "C:\\c.txt"}, {{}, {}, {0, 1}, {2}}, {}},
+      {"a refused name touches nothing", {"C:\\..\\evil.txt", "C:\\a.txt"}, {{}, {}},
+       {"", "Z:\\d\\~1.ombrix-part"}},
+      {"a stored part-file name: the walk's part files",
+       {"C:\\~.ombrix-part", "C:\\b.txt", "C:\\c.txt"}, {{}, {0}, {0, 1}},
+       {"Z:\\d\\~.ombrix-part", "Z:\\d\\~.ombrix-part", "Z:\\d\\~.ombrix-part"}},
+      {"an own part-file name that a stored folder holds", {"C:\\~1.ombrix-part\\z.txt", "C:\\b.txt"}, {{}, {0}},
+       {"Z:\\d\\~1.ombrix-part\\~0.ombrix-part", "Z:\\d\\~.ombrix-part"}},
+      {"a long path keeps the walk's part file", {"C:\\" + longFolder + "\\a.txt"}, {{}},
+       {"Z:\\d\\" + longFolder + "\\~.ombrix-part"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TEntryRecord> entries;
+    for (const std::string& name : c.names) {
+      entries.emplace_back();
+      entries.back().Name = name;
+    }
+    const std::vector<EntryPlan> plans = PlanEntries(base, entries);
+    ASSERT_EQ(plans.size(), c.names.size()) << c.what;
+    for (size_t i = 0; i < plans.size(); ++i) {
+      EXPECT_EQ(plans[i].after, c.after[i]) << c.what << ", entry " << i;
+      if (!c.parts.empty()) {
+        EXPECT_EQ(plans[i].part, c.parts[i]) << c.what << ", entry " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dad

@@ -1,0 +1,28 @@
+// dad.exe of this run (DadExePath) run to its end under the run's Wine, as a
+// user would start it from a console in a folder, and Linux dad run
+// in-process the same way, so that a test can set the two side by side.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wine {
+
+struct DadOutcome {
+  int status = -1;  // -1: the program could not be run
+  std::string out, err;
+};
+
+// Runs dad.exe with `args` (UTF-8, as typed) in the host folder `folder`,
+// with OMBRIX_STUB set to `stubVariable` or unset. Wine hands the arguments
+// over in UTF-16, read from a UTF-8 locale.
+DadOutcome RunDadExe(const std::vector<std::string>& args, const std::string& folder,
+                     const std::optional<std::string>& stubVariable = std::nullopt);
+
+// Linux dad in-process in `folder`, without a terminal; `defaultStub` stands
+// for OMBRIX_STUB or the installed stub.
+DadOutcome RunLinuxDad(const std::vector<std::string>& args, const std::string& folder,
+                       const std::string& defaultStub = "");
+
+}  // namespace wine

@@ -1,0 +1,248 @@
+#include "dad/EntryWorkers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "archive/Entries.h"
+#include "archive/Paths.h"
+#include "archive/StoredNames.h"
+#include "dad/FastBodies.h"
+#include "dad/Workers.h"
+#include "platform/Cp1252.h"
+#include "platform/Files.h"
+
+namespace dad {
+
+namespace {
+
+constexpr std::chrono::milliseconds kBarPeriod(100);
+const char kPartSuffix[] = ".ombrix-part";
+// An own part-file name longer than the walk's is taken only below this
+// length, far from any system's limit on paths.
+constexpr size_t kRoomyPath = 200;
+
+// A path as Windows compares names: CP1252 letters folded to lower case.
+std::string Folded(const std::string& path) {
+  std::string folded = path;
+  for (char& c : folded) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) c = static_cast<char>(u + 0x20);
+    else if (u == 0x8A || u == 0x8C || u == 0x8E) c = static_cast<char>(u + 0x10);
+    else if (u == 0x9F) c = static_cast<char>(0xFF);
+  }
+  return folded;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The folders of `target` below `base` (each without its last backslash).
+std::vector<std::string> FoldersBelow(const std::string& base, const std::string& target) {
+  std::vector<std::string> folders;
+  for (size_t at = target.find('\\', base.size()); at != std::string::npos; at = target.find('\\', at + 1)) {
+    folders.push_back(target.substr(0, at));
+  }
+  return folders;
+}
+
+// Who last touched a path: as a file (written, made or moved over), and as a
+// folder since then.
+struct Touches {
+  long lastFile = -1;
+  std::vector<size_t> foldersSince;
+};
+
+// A worker's own state, made on the caller's thread, used on the worker's.
+struct Worker {
+  Worker(TMainForm& main, bool writeBehind) : engine(writeBehind) {
+    form.ArchiveStream = std::make_unique<TFileStream>(platform::ProgramFilePath(), TFileStream::Mode::OpenRead);
+    form.Password = main.Password;
+    form.BodyEngine = &engine;
+    form.DecryptProgress = &Worker::OnDecrypt;
+  }
+
+  // The bytes decrypted of the current body, as the body copy reports them;
+  // a body taken again after the fast way failed counts again from 0.
+  static void OnDecrypt(int32_t done) {
+    Worker* self = ThisWorkers<Worker>();
+    if (self == nullptr || done <= self->entryDone) return;
+    *self->total += done - self->entryDone;
+    self->entryDone = done;
+  }
+
+  TMainForm form;
+  FastBodies engine;
+  std::atomic<int64_t>* total = nullptr;
+  int64_t entryDone = 0;
+};
+
+// The workers of one run and the bar they feed: bytes of bodies (extract:
+// and of names, as its bar counts them), each entry counted whole once done.
+class Workforce {
+ public:
+  Workforce(TMainForm& main, int count, bool extract, const std::vector<TEntryRecord>& entries, ProgressBar& bar)
+      : entries_(entries), bar_(bar), countNames_(extract) {
+    const bool writeBehind = extract;
+    for (int i = 0; i < std::max(std::min<int>(count, static_cast<int>(entries.size())), 1); ++i) {
+      workers_.push_back(std::make_unique<Worker>(main, writeBehind));
+      workers_.back()->total = &done_;
+    }
+  }
+
+  TMainForm& Begin(int worker, size_t entry) {
+    Worker& self = *workers_[static_cast<size_t>(worker)];
+    ThisWorkers<Worker>() = &self;
+    self.entryDone = 0;
+    self.form.CurrentFileName = FileNamePart(entries_[entry].Name);
+    if (countNames_) done_ += entries_[entry].NameLength;
+    current_ = entry;
+    return self.form;
+  }
+
+  void End(int worker, size_t entry) {
+    Worker& self = *workers_[static_cast<size_t>(worker)];
+    done_ += std::max<int64_t>(entries_[entry].Header.EncryptedSize - self.entryDone, 0);
+    self.entryDone = 0;
+  }
+
+  void Show() {
+    const size_t entry = current_;
+    if (entry < entries_.size()) bar_.Update(Cp1252ToUtf8(FileNamePart(entries_[entry].Name)), done_);
+  }
+
+ private:
+  const std::vector<TEntryRecord>& entries_;
+  ProgressBar& bar_;
+  const bool countNames_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::atomic<int64_t> done_{0};
+  std::atomic<size_t> current_{static_cast<size_t>(-1)};
+};
+
+}  // namespace
+
+std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TEntryRecord>& entries) {
+  const size_t count = entries.size();
+  std::vector<std::string> targets(count);
+  std::unordered_set<std::string> taken;  // every target and folder, folded
+  bool ownParts = true;
+  for (size_t i = 0; i < count; ++i) {
+    targets[i] = EntryTargetPath(base, entries[i].Name);
+    if (targets[i].empty()) continue;
+    taken.insert(Folded(targets[i]));
+    for (const std::string& folder : FoldersBelow(base, targets[i])) taken.insert(Folded(folder));
+    // A stored file that a walk's part file could meet: only the walk's own
+    // part files then give the walk's outcome.
+    if (EndsWith(Folded(targets[i]), kPartSuffix)) ownParts = false;
+  }
+
+  std::vector<EntryPlan> plans(count);
+  std::unordered_map<std::string, Touches> touched;
+  long lastBarrier = -1;
+  std::vector<size_t> sinceBarrier;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& target = targets[i];
+    if (target.empty()) continue;  // refused: it touches nothing
+    EntryPlan& plan = plans[i];
+    const std::string walkPart = PartFilePath(target);
+    const std::string ownPart = target.substr(0, target.rfind('\\') + 1) + "~" + std::to_string(i) + kPartSuffix;
+    const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kRoomyPath;
+    plan.part = ownParts && ownFits && !taken.count(Folded(ownPart)) ? ownPart : walkPart;
+
+    std::vector<size_t>& after = plan.after;
+    auto asFile = [&](const std::string& path) {
+      Touches& touches = touched[Folded(path)];
+      if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
+      after.insert(after.end(), touches.foldersSince.begin(), touches.foldersSince.end());
+      touches.lastFile = static_cast<long>(i);
+      touches.foldersSince.clear();
+    };
+    asFile(target);
+    asFile(plan.part);
+    for (const std::string& folder : FoldersBelow(base, target)) {
+      Touches& touches = touched[Folded(folder)];
+      if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
+      touches.foldersSince.push_back(i);
+    }
+    if (lastBarrier >= 0) after.push_back(static_cast<size_t>(lastBarrier));
+    if (target.find('~', base.size()) != std::string::npos) {
+      after.insert(after.end(), sinceBarrier.begin(), sinceBarrier.end());
+      lastBarrier = static_cast<long>(i);
+      sinceBarrier.clear();
+    } else {
+      sinceBarrier.push_back(i);
+    }
+    std::sort(after.begin(), after.end());
+    after.erase(std::unique(after.begin(), after.end()), after.end());
+    after.erase(std::remove(after.begin(), after.end(), i), after.end());
+  }
+  return plans;
+}
+
+void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar) {
+  form.AbortRequested = false;
+  form.RunAfterPath.clear();
+  form.MessageFilePath.clear();
+  form.ExtractedFolder.clear();
+  form.FailedEntries.clear();
+  const std::string base = EntriesBaseFolder(form);
+  const TKeyBlock key = MakeKeyBlock(form.Password);
+  const std::vector<EntryPlan> plans = PlanEntries(base, entries);
+
+  struct Outcome {
+    std::string path, problem;
+  };
+  std::vector<Outcome> outcomes(entries.size());
+  TKnownFolders folders;
+  WorkerLock folderLock;
+  TaskBoard board(entries.size());
+  Workforce workforce(form, workers, true, entries, bar);
+  RunTasks(
+      entries.size(), workers,
+      [&](int worker, size_t i) {
+        TMainForm& own = workforce.Begin(worker, i);
+        board.AwaitAll(plans[i].after);
+        const TEntryRecord& entry = entries[i];
+        outcomes[i].path = WriteEntry(
+            own, entry, key,
+            [&](std::string& why) {
+              return folderLock.Under([&] { return EntryOutputPath(base, entry.Name, folders, &why); });
+            },
+            [&](const std::string&) { return plans[i].part; }, outcomes[i].problem);
+        workforce.End(worker, i);
+        board.Finish(i);
+      },
+      [&] { workforce.Show(); }, kBarPeriod);
+
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (outcomes[i].path.empty()) {
+      form.FailedEntries.push_back({entries[i].Name, outcomes[i].problem});
+    } else {
+      NoteWrittenEntry(form, entries[i].Header, outcomes[i].path);
+    }
+  }
+  form.ExtractedFolder = base;
+}
+
+std::vector<std::string> TestEntriesTogether(
+    TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar,
+    const std::function<std::string(TMainForm& form, const TEntryRecord& entry)>& problemOf) {
+  std::vector<std::string> problems(entries.size());
+  Workforce workforce(form, workers, false, entries, bar);
+  RunTasks(
+      entries.size(), workers,
+      [&](int worker, size_t i) {
+        TMainForm& own = workforce.Begin(worker, i);
+        problems[i] = problemOf(own, entries[i]);
+        workforce.End(worker, i);
+      },
+      [&] { workforce.Show(); }, kBarPeriod);
+  return problems;
+}
+
+}  // namespace dad

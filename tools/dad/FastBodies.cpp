@@ -1,0 +1,228 @@
+#include "dad/FastBodies.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "crypto/Aes.h"
+#include "dad/Workers.h"
+
+namespace dad {
+
+namespace {
+
+using Chunk = std::vector<uint8_t>;
+constexpr int32_t kBlockSize = 16;
+
+// The plaintext of a body as the body copy reads it: pieces of kBodyPieceSize
+// decrypted in turn, until the body ends or a piece does not arrive whole
+// (what arrived of it is dropped, as the body copy drops it).
+class PlainChunks {
+ public:
+  PlainChunks(TStream& archive, int32_t size, const TKeyBlock& key) : archive_(archive), left_(size) {
+    BuildKeySchedule(key, schedule_);
+    InvertKeySchedule(schedule_);
+  }
+
+  // Up to kFastChunkSize bytes of whole pieces; false at the end.
+  bool Next(Chunk& chunk) {
+    if (ended_ || left_ == 0) return false;
+    const int32_t wanted = std::min(left_, kFastChunkSize);
+    chunk.resize(static_cast<size_t>(wanted));
+    const int32_t got = archive_.ReadUpTo(chunk.data(), wanted);
+    const int32_t whole = got == wanted ? got : got - got % kBodyPieceSize;
+    DecryptCbcBlocks(schedule_, chain_.data(), chunk.data(), whole / kBlockSize);
+    chunk.resize(static_cast<size_t>(whole));
+    left_ -= wanted;
+    ended_ = got != wanted;
+    return whole > 0;
+  }
+
+ private:
+  TStream& archive_;
+  int32_t left_;
+  bool ended_ = false;
+  TKeySchedule schedule_;
+  TAesBlock chain_{};  // the zero IV, then the last ciphertext block
+};
+
+// Output chunks into dest as the body copy writes them: after the first
+// write that dest does not take whole, nothing more.
+struct ChunkSink {
+  explicit ChunkSink(TStream& to) : dest(to) {}
+
+  void Write(const Chunk& chunk) {
+    if (faultAt >= 0) return;
+    const int32_t size = static_cast<int32_t>(chunk.size());
+    const int32_t put = dest.WriteUpTo(chunk.data(), size);
+    if (put != size) faultAt = written + put;
+    written += put;
+  }
+
+  TStream& dest;
+  int64_t written = 0;
+  int64_t faultAt = -1;  // where dest first took no more
+};
+
+// dest as the body copy sees it when it runs again after the fast way
+// failed: the first `handed` bytes went to dest already (or up to `faultAt`,
+// where it took no more), so they count as written without being written
+// again; what follows goes to dest.
+class ReplayStream : public TStream {
+ public:
+  ReplayStream(TStream& dest, int64_t handed, int64_t faultAt)
+      : dest_(dest), handed_(handed), takenUpTo_(faultAt >= 0 ? faultAt : handed) {}
+
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void* buffer, int32_t count) override {
+    int32_t moved = 0;
+    if (position_ >= handed_) {
+      moved = dest_.Write(buffer, count);
+    } else if (position_ < takenUpTo_) {
+      moved = static_cast<int32_t>(std::min<int64_t>(count, takenUpTo_ - position_));
+    }
+    position_ += moved;
+    return moved;
+  }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override {
+    return offset == 0 && origin == SeekOrigin::Current ? position_ : -1;
+  }
+
+ private:
+  TStream& dest_;
+  const int64_t handed_, takenUpTo_;
+  int64_t position_ = 0;
+};
+
+void Report(TMainForm& form, int32_t done) {
+  if (form.DecryptProgress) form.DecryptProgress(done);
+}
+
+// Inflates the chunks `next` gives (into `in`) and hands the first
+// `plainSize` bytes of the output to `hand` in chunks of `out`, which hand
+// leaves with a buffer to go on with; inflates the rest to the end without
+// keeping it. True when the stream ended, its check value right, after at
+// least plainSize bytes. `handed` counts what was handed.
+template <typename Next, typename Hand>
+bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, Chunk& in, Chunk& out, Next&& next,
+                   Hand&& hand, int64_t& handed) {
+  inflater.Reset();
+  size_t fill = 0;
+  int64_t consumed = 0;
+  bool first = true;
+  auto limit = [&] {
+    return handed < plainSize ? static_cast<size_t>(std::min<int64_t>(kFastChunkSize, plainSize - handed))
+                              : static_cast<size_t>(kFastChunkSize);
+  };
+  out.resize(limit());
+  while (next(in)) {
+    if (first && !FastInflater::TakesHeader(in[0], in[1])) return false;
+    first = false;
+    inflater.Feed(in.data(), in.size());
+    for (;;) {
+      size_t produced = 0;
+      const FastInflater::Result result = inflater.Step(out.data() + fill, out.size() - fill, produced);
+      fill += produced;
+      if (fill == out.size() || result == FastInflater::Result::Ended) {
+        if (handed < plainSize) {
+          out.resize(fill);
+          handed += static_cast<int64_t>(fill);
+          hand(out);
+        }
+        fill = 0;
+        out.resize(limit());
+      }
+      if (result == FastInflater::Result::Ended) return handed >= plainSize;
+      if (result == FastInflater::Result::Failed) return false;
+      if (result == FastInflater::Result::NeedsInput) break;
+    }
+    consumed += static_cast<int64_t>(in.size());
+    Report(form, static_cast<int32_t>(consumed));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
+  if (!IsCompressed(header) || !FastInflater::Available() || form.SessionEnding) {
+    return MoveBodyInPieces(form, header, key, dest);
+  }
+  TStream& archive = *form.ArchiveStream;
+  const int64_t start = archive.Position();
+  form.ProgressTotal = header.EncryptedSize;
+  Report(form, 0);
+  PlainChunks plain(archive, header.EncryptedSize, key);
+  ChunkSink sink(dest);
+  int64_t handed = 0;
+  bool taken;
+  const bool pipelined = kWorkersHaveThreads && std::max<int64_t>(header.EncryptedSize, header.PlainSize) >= kPipelineFrom;
+  if (!pipelined) {
+    // The worker's own two chunks, kept from one body to the next.
+    taken = InflateChunks(
+        form, inflater_, header.PlainSize, inlineIn_, inlineOut_, [&](Chunk& in) { return plain.Next(in); },
+        [&](Chunk& chunk) { sink.Write(chunk); }, handed);
+  } else {
+    // Spares go back to the stage that fills them, so that the chunks are
+    // made once per body; a stage never holds more than the depth plus two.
+    HandOver<Chunk> read(kHandOverDepth), readSpares(kHandOverDepth + 2);
+    HandOver<Chunk> written(kHandOverDepth), writtenSpares(kHandOverDepth + 2);
+    Companion reader([&] {
+      Chunk chunk;
+      while (true) {
+        readSpares.TryTake(chunk);
+        if (!plain.Next(chunk) || !read.Put(std::move(chunk))) break;
+      }
+      read.End();
+    });
+    std::unique_ptr<Companion> writer;
+    if (writeBehind_) {
+      writer = std::make_unique<Companion>([&] {
+        Chunk chunk;
+        while (written.Take(chunk)) {
+          sink.Write(chunk);
+          writtenSpares.Put(std::move(chunk));
+        }
+      });
+    }
+    // Whatever way this ends, the reader stops and the writer drains.
+    struct Closing {
+      HandOver<Chunk>& read;
+      HandOver<Chunk>& written;
+      ~Closing() {
+        read.Stop();
+        written.End();
+      }
+    } closing{read, written};
+    Chunk in, out;
+    taken = InflateChunks(
+        form, inflater_, header.PlainSize, in, out,
+        [&](Chunk& chunk) {
+          if (!chunk.empty()) readSpares.Put(std::move(chunk));
+          return read.Take(chunk);
+        },
+        [&](Chunk& chunk) {
+          if (!writer) {
+            sink.Write(chunk);
+            return;
+          }
+          Chunk next;
+          writtenSpares.TryTake(next);
+          std::swap(chunk, next);
+          written.Put(std::move(next));
+        },
+        handed);
+    read.Stop();
+    reader.Join();
+    written.End();
+    if (writer) writer->Join();
+  }
+  if (taken && sink.faultAt < 0) {
+    Report(form, header.EncryptedSize);
+    return "";
+  }
+  archive.SetPosition(start);
+  ReplayStream replay(dest, handed, sink.faultAt);
+  return MoveBodyInPieces(form, header, key, replay);
+}
+
+}  // namespace dad

@@ -1,0 +1,43 @@
+// How dad's workers move entry bodies (archive/EntryBody.h, TBodyEngine): a
+// compressed body inflates through the fast inflater (dad/FastInflate.h) in
+// chunks of kFastChunkSize; a large one is read and decrypted on a thread of
+// its own and, for extract, written on another, each handing the next stage
+// at most kHandOverDepth chunks, so that its memory stays a few MiB however
+// large it is. Whatever fails on that way (invalid data, a wrong check value,
+// data ending early, a file that takes no more) sends the body through the
+// extractor's own copy again (MoveBodyInPieces), with zlib, from its start:
+// the bytes already written count as written, so the failure and its words
+// are the body copy's own. Stored bodies, and every body where no fast
+// inflater was built in, take the body copy straight away.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/EntryBody.h"
+#include "dad/FastInflate.h"
+
+namespace dad {
+
+constexpr int32_t kFastChunkSize = 8 * kBodyPieceSize;
+constexpr size_t kHandOverDepth = 2;
+// A body whose ciphertext or stated size reaches this gets its own reader and
+// writer threads; a smaller one moves on its worker's thread alone.
+constexpr int64_t kPipelineFrom = 2 * kFastChunkSize;
+
+class FastBodies : public TBodyEngine {
+ public:
+  // writeBehind: dest is a file, written on a thread of its own while a
+  // large body inflates (extract); dad test keeps nothing and writes inline.
+  explicit FastBodies(bool writeBehind) : writeBehind_(writeBehind) {}
+
+  std::string MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) override;
+
+ private:
+  const bool writeBehind_;
+  FastInflater inflater_;
+  std::vector<uint8_t> inlineIn_, inlineOut_;
+};
+
+}  // namespace dad
