@@ -11,12 +11,9 @@
 namespace {
 
 const char kMessageFileName[] = "12MSGevt.txt";
-// Written beside the target and moved over it once complete, so that a failed
-// write leaves neither a truncated file nor a destroyed older one. The part
-// file is named after the target, or short when that is shorter, so that a
-// target whose name or path is near the limit still has room for it.
-const char kPartSuffix[] = ".ombrix-part";
-const char kShortPartName[] = "~.ombrix-part";
+// The part file is named after the target, or short when that is shorter, so
+// that a target whose name or path is near the limit still has room for it.
+const std::string kShortPartName = std::string("~") + kPartSuffix;
 
 }  // namespace
 
@@ -50,19 +47,28 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKe
   return problem;
 }
 
-void NoteWrittenEntry(TMainForm& form, const TEntryHeader& header, const std::string& path) {
-  if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
-  if ((header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
-}
-
-int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }
-
-void ExtractEntries(TMainForm& form) {
+void BeginWalk(TMainForm& form) {
   form.AbortRequested = false;
   form.RunAfterPath.clear();
   form.MessageFilePath.clear();
   form.ExtractedFolder.clear();
   form.FailedEntries.clear();
+}
+
+void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::string& path,
+                      const std::string& problem) {
+  if (path.empty()) {
+    form.FailedEntries.push_back({entry.Name, problem});
+    return;
+  }
+  if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
+  if ((entry.Header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
+}
+
+int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }
+
+void ExtractEntries(TMainForm& form) {
+  BeginWalk(form);
   const TEntryTablePlace table = FindEntryTable(form);
   const std::string base = EntriesBaseFolder(form);
   const TKeyBlock key = MakeKeyBlock(form.Password);
@@ -81,11 +87,7 @@ void ExtractEntries(TMainForm& form) {
         form, entry, key, [&](std::string& why) { return EntryOutputPath(base, entry.Name, folders, &why); },
         PartFilePath, problem);
     done += entry.Header.EncryptedSize;
-    if (path.empty()) {
-      form.FailedEntries.push_back({entry.Name, problem});
-    } else {
-      NoteWrittenEntry(form, entry.Header, path);
-    }
+    NoteEntryOutcome(form, entry, path, problem);
     SetBarPosition(form.ProgressBar, OverallPercent(done, table.Length));
   }
   form.ExtractedFolder = base;

@@ -29,6 +29,10 @@ int OverallPercent(int64_t done, int32_t tableLength);
 // (dad's workers), which must come to what ExtractEntries comes to.
 // The folder the entries are written under.
 std::string EntriesBaseFolder(const TMainForm& form);
+// Each file is written beside its target under this suffix and moved over the
+// target once complete, so that a failed write leaves neither a truncated file
+// nor a destroyed older one.
+constexpr char kPartSuffix[] = ".ombrix-part";
 // The part file ExtractEntries writes `target` under.
 std::string PartFilePath(const std::string& target);
 // The body of an entry streamed into the part file `part` beside `path` and
@@ -54,5 +58,9 @@ std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TKeyBlo
   }
   return "";
 }
-// What a written entry sets: MessageFilePath, RunAfterPath.
-void NoteWrittenEntry(TMainForm& form, const TEntryHeader& header, const std::string& path);
+// Clears what a walk reports (AbortRequested, the paths it sets, FailedEntries).
+void BeginWalk(TMainForm& form);
+// Records one entry's outcome, in table order: a failure with its reason
+// (`path` empty), or what a written entry sets (MessageFilePath, RunAfterPath).
+void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::string& path,
+                      const std::string& problem);

@@ -95,3 +95,21 @@ std::string Cp1252ToUtf8(const std::string& cp1252) {
   for (char c : cp1252) AppendUtf8(CodePointOf(static_cast<unsigned char>(c)), out);
   return out;
 }
+
+uint8_t Cp1252Upper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 0x9A: return 0x8A;  // š
+    case 0x9C: return 0x8C;  // œ
+    case 0x9E: return 0x8E;  // ž
+    case 0xFF: return 0x9F;  // ÿ
+    default: return c;
+  }
+}
+
+std::string Cp1252Upper(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(Cp1252Upper(static_cast<uint8_t>(c)));
+  return upper;
+}

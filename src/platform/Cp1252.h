@@ -2,6 +2,7 @@
 // (every text and path inside an archive).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,3 +15,8 @@ std::optional<std::string> Utf8ToCp1252(const std::string& utf8);
 std::string Cp1252ToUtf8(const std::string& cp1252);
 // True when the text is well-formed UTF-8 (the same rules as Utf8ToCp1252).
 bool IsUtf8(const std::string& text);
+// Upper case of a CP1252 byte: ASCII, the Latin-1 letters and the four pairs
+// that CP1252 adds in 0x80..0x9F. Two texts that fold alike are one name to
+// Windows.
+uint8_t Cp1252Upper(uint8_t c);
+std::string Cp1252Upper(const std::string& text);

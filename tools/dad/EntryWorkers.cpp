@@ -20,22 +20,9 @@ namespace dad {
 namespace {
 
 constexpr std::chrono::milliseconds kBarPeriod(100);
-const char kPartSuffix[] = ".ombrix-part";
 // An own part-file name longer than the walk's is taken only below this
 // length, far from any system's limit on paths.
 constexpr size_t kRoomyPath = 200;
-
-// A path as Windows compares names: CP1252 letters folded to lower case.
-std::string Folded(const std::string& path) {
-  std::string folded = path;
-  for (char& c : folded) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) c = static_cast<char>(u + 0x20);
-    else if (u == 0x8A || u == 0x8C || u == 0x8E) c = static_cast<char>(u + 0x10);
-    else if (u == 0x9F) c = static_cast<char>(0xFF);
-  }
-  return folded;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -129,16 +116,16 @@ class Workforce {
 std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TEntryRecord>& entries) {
   const size_t count = entries.size();
   std::vector<std::string> targets(count);
-  std::unordered_set<std::string> taken;  // every target and folder, folded
+  std::unordered_set<std::string> taken;  // every target and folder, case folded
   bool ownParts = true;
   for (size_t i = 0; i < count; ++i) {
     targets[i] = EntryTargetPath(base, entries[i].Name);
     if (targets[i].empty()) continue;
-    taken.insert(Folded(targets[i]));
-    for (const std::string& folder : FoldersBelow(base, targets[i])) taken.insert(Folded(folder));
+    taken.insert(Cp1252Upper(targets[i]));
+    for (const std::string& folder : FoldersBelow(base, targets[i])) taken.insert(Cp1252Upper(folder));
     // A stored file that a walk's part file could meet: only the walk's own
     // part files then give the walk's outcome.
-    if (EndsWith(Folded(targets[i]), kPartSuffix)) ownParts = false;
+    if (EndsWith(Cp1252Upper(targets[i]), Cp1252Upper(kPartSuffix))) ownParts = false;
   }
 
   std::vector<EntryPlan> plans(count);
@@ -152,11 +139,11 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     const std::string walkPart = PartFilePath(target);
     const std::string ownPart = target.substr(0, target.rfind('\\') + 1) + "~" + std::to_string(i) + kPartSuffix;
     const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kRoomyPath;
-    plan.part = ownParts && ownFits && !taken.count(Folded(ownPart)) ? ownPart : walkPart;
+    plan.part = ownParts && ownFits && !taken.count(Cp1252Upper(ownPart)) ? ownPart : walkPart;
 
     std::vector<size_t>& after = plan.after;
     auto asFile = [&](const std::string& path) {
-      Touches& touches = touched[Folded(path)];
+      Touches& touches = touched[Cp1252Upper(path)];
       if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
       after.insert(after.end(), touches.foldersSince.begin(), touches.foldersSince.end());
       touches.lastFile = static_cast<long>(i);
@@ -165,7 +152,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     asFile(target);
     asFile(plan.part);
     for (const std::string& folder : FoldersBelow(base, target)) {
-      Touches& touches = touched[Folded(folder)];
+      Touches& touches = touched[Cp1252Upper(folder)];
       if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
       touches.foldersSince.push_back(i);
     }
@@ -185,11 +172,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
 }
 
 void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar) {
-  form.AbortRequested = false;
-  form.RunAfterPath.clear();
-  form.MessageFilePath.clear();
-  form.ExtractedFolder.clear();
-  form.FailedEntries.clear();
+  BeginWalk(form);
   const std::string base = EntriesBaseFolder(form);
   const TKeyBlock key = MakeKeyBlock(form.Password);
   const std::vector<EntryPlan> plans = PlanEntries(base, entries);
@@ -219,13 +202,7 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
       },
       [&] { workforce.Show(); }, kBarPeriod);
 
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (outcomes[i].path.empty()) {
-      form.FailedEntries.push_back({entries[i].Name, outcomes[i].problem});
-    } else {
-      NoteWrittenEntry(form, entries[i].Header, outcomes[i].path);
-    }
-  }
+  for (size_t i = 0; i < entries.size(); ++i) NoteEntryOutcome(form, entries[i], outcomes[i].path, outcomes[i].problem);
   form.ExtractedFolder = base;
 }
 
