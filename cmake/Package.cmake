@@ -1,14 +1,12 @@
-# The Debian package, made by cpack in the native build (scripts/make-deb):
+# The Debian package, made by cpack in the release build (scripts/make-deb):
 # dad from this build, the stubs from the win32 and win64 builds, which cpack
 # installs into the same root, and what Debian asks beside them.
-if(WIN32)
-  return()
-endif()
-
 set(OMBRIX_PACKAGE_WIN32_BUILD ${CMAKE_SOURCE_DIR}/build/win32 CACHE PATH
     "Build folder of the 32-bit stub that the package carries")
 set(OMBRIX_PACKAGE_WIN64_BUILD ${CMAKE_SOURCE_DIR}/build/win64 CACHE PATH
     "Build folder of the 64-bit stub that the package carries")
+# A stand-in address: the .example domain is reserved and reaches no one
+# (packaging/copyright says so too).
 set(OMBRIX_MAINTAINER "Ombrix maintainers <maintainers@ombrix.example>")
 
 # The changelog is dated by the last commit, so that rebuilding the same tree
@@ -37,7 +35,8 @@ add_custom_target(ombrix_package_documents ALL DEPENDS ${package_dir}/dad.1.gz $
 install(FILES ${package_dir}/dad.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/bash-completion/dad DESTINATION share/bash-completion/completions)
 # A native Debian package (no revision in its version) names it changelog.gz.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${package_dir}/changelog.gz DESTINATION share/doc/ombrix)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${package_dir}/changelog.gz
+              ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES DESTINATION share/doc/ombrix)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ombrix)
