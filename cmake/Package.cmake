@@ -22,21 +22,24 @@ endif()
 set(package_dir ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${package_dir}/changelog @ONLY)
 
-# gzip -n: no name or time in the header, as Debian wants for reproducible packages.
+# gzip -n: no name or time in the header, as Debian wants for reproducible
+# packages. Debian also wants documents over 4 KB compressed: the notices.
 add_custom_command(
-  OUTPUT ${package_dir}/dad.1.gz ${package_dir}/changelog.gz
+  OUTPUT ${package_dir}/dad.1.gz ${package_dir}/changelog.gz ${package_dir}/THIRD-PARTY-NOTICES.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/dad.1 ${package_dir}/dad.1
-  COMMAND gzip -9nf ${package_dir}/dad.1
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES ${package_dir}/THIRD-PARTY-NOTICES
+  COMMAND gzip -9nf ${package_dir}/dad.1 ${package_dir}/THIRD-PARTY-NOTICES
   COMMAND gzip -9nkf ${package_dir}/changelog
-  DEPENDS ${CMAKE_SOURCE_DIR}/docs/dad.1 ${package_dir}/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/dad.1 ${package_dir}/changelog ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
   VERBATIM)
-add_custom_target(ombrix_package_documents ALL DEPENDS ${package_dir}/dad.1.gz ${package_dir}/changelog.gz)
+add_custom_target(ombrix_package_documents ALL
+                  DEPENDS ${package_dir}/dad.1.gz ${package_dir}/changelog.gz ${package_dir}/THIRD-PARTY-NOTICES.gz)
 
 install(FILES ${package_dir}/dad.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/bash-completion/dad DESTINATION share/bash-completion/completions)
 # A native Debian package (no revision in its version) names it changelog.gz.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${package_dir}/changelog.gz
-              ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES DESTINATION share/doc/ombrix)
+              ${package_dir}/THIRD-PARTY-NOTICES.gz DESTINATION share/doc/ombrix)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ombrix)

@@ -58,19 +58,25 @@ TEST(StubHeader, Win32StubIsA32BitGuiProgram) {
   EXPECT_EQ(Little(bytes, optional + 68, 2), 2u) << "subsystem is not the Windows GUI";
 }
 
-// What Windows shows in a package's properties. OMBRIX_EXPECTED_VERSION is
-// project()'s number handed to this suite by CMake, apart from the header the
-// resource script reads, so a number left behind in either stub fails here.
-TEST(StubHeader, BothStubsCarryTheProjectVersion) {
+// What Windows shows in the properties of a package and of dad.exe.
+// OMBRIX_EXPECTED_VERSION is project()'s number handed to this suite by CMake,
+// apart from the header the resource scripts read, so a number left behind in
+// any of the four programs fails here.
+TEST(StubHeader, EveryWindowsProgramCarriesTheProjectVersion) {
   unsigned major = 0, minor = 0, patch = 0;
   ASSERT_EQ(std::sscanf(OMBRIX_EXPECTED_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
   const uint8_t fixedSignature[] = {0xBD, 0x04, 0xEF, 0xFE};
+  std::vector<std::string> paths;
   for (const std::string& build : {Win32Build(), Win64Build()}) {
-    const std::string path = build + "/ombrix.exe";
+    paths.push_back(build + "/ombrix.exe");
+    paths.push_back(build + "/dad.exe");
+  }
+  for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path << ": build the win32 and win64 presets first";
     const std::vector<uint8_t> bytes = ReadBytes(path);
     EXPECT_EQ(VersionString(bytes, "ProductName"), "Ombrix");
+    EXPECT_EQ(VersionString(bytes, "OriginalFilename"), std::filesystem::path(path).filename().string());
     EXPECT_EQ(VersionString(bytes, "ProductVersion"), OMBRIX_EXPECTED_VERSION);
     EXPECT_EQ(VersionString(bytes, "FileVersion"), OMBRIX_EXPECTED_VERSION);
     auto fixed = std::search(bytes.begin(), bytes.end(), std::begin(fixedSignature), std::end(fixedSignature));
