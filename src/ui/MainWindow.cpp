@@ -6,6 +6,7 @@
 #include "ui/ControlIds.h"
 #include "ui/DefaultLink.h"
 #include "ui/Handlers.h"
+#include "ui/LogoBox.h"
 #include "ui/Progress.h"
 
 using platform::Align;
@@ -97,7 +98,7 @@ void BuildPanelControls(TMainForm& form) {
   form.CancelButton = AddButton(form, ids::CancelButton, "Abbruch", {544, 304, 105, 81}, true);
 
   form.LogoBox = form.MainPanel->Add(ControlKind::PaintBox, ids::LogoBox);
-  form.LogoBox->SetBounds(264, 8, 385, 185);
+  form.LogoBox->SetBounds(264, 8, kLogoBoxWidth, kLogoBoxHeight);
   form.LogoBox->SetDoubleBuffered(true);
 
   form.ProgressBar = form.MainPanel->Add(ControlKind::ProgressBar, ids::ProgressBar);

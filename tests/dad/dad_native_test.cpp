@@ -142,7 +142,7 @@ TEST_F(DadTest, InfoShowsTheTrailerWithoutAPassword) {
   WriteFile(Path("logo.bmp"), std::string(logo.begin(), logo.end()));
   WriteFile(Path("info.rtf"), "{\\rtf1 Hallo}");
   ASSERT_EQ(Pack({"--setup", "--logo", Path("logo.bmp"), "--info", Path("info.rtf"), "--link-url", "http://x.example/",
-                  "--link-caption", "Zur Seite", "--notice", "Wirklich \xC3\xB6" "ffnen?", "--language", "en", "--color",
+                  "--link-caption", "Zur Seite", "--notice", "Wirklich \xC3\xB6" "ffnen?", "--language", "en", "--theme", "classic", "--color",
                   "GradientTopColor=#123456", "--color", "OkTextColor=sys:15"})
                 .status,
             kExitOk);
@@ -161,7 +161,7 @@ TEST_F(DadTest, InfoShowsTheTrailerWithoutAPassword) {
   EXPECT_EQ(facts["colors"]["OkTextColor"].text, "sys:15");
   EXPECT_EQ(facts["colors"]["LinkTextColor"].text, "#FF0000");  // the default stays
 
-  ASSERT_EQ(Pack().status, kExitOk);
+  ASSERT_EQ(Pack({"--no-logo"}).status, kExitOk);
   minijson::Value plain = minijson::Parse(RunDad({"info", archive_, "--json"}).out);
   EXPECT_EQ(plain["mode"].text, "plain");
   EXPECT_EQ(plain["language"].text, "de");
@@ -370,6 +370,9 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
   WriteFile(archive_, "older archive");
   WriteFile(Path("not-a-stub"), "ELF");
   WriteFile(Path("bad.bmp"), "GIF89a");
+  WriteFile(Path("logo.png"), "\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
+  WriteFile(Path("Foto.jpeg"), "\xFF\xD8\xFF\xE0\0\x10JFIF");
+  WriteFile(Path("info.txt"), "Preis: 5 \xE2\x82\xAC\nPfeil \xE2\x86\x92 hier\n");
   struct Case {
     std::vector<std::string> options;
     std::string errorPart;
@@ -382,6 +385,13 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
       {{"--color", "OkBackColor=#00000G"}, "bad colour"},
       {{"--logo", Path("bad.bmp")}, "not a BMP bitmap"},
       {{"--info", Path("missing.rtf")}, "missing.rtf: cannot read the info text"},
+      {{"--info", Path("info.txt")}, "info.txt: line 2: the character '\xE2\x86\x92' U+2192 is not in the archive's code page"},
+      {{"--logo", Path("logo.png")}, "logo.png: the logo is a PNG image, and the window shows BMP bitmaps only; "
+                                     "convert it first, e.g. with ImageMagick: convert logo.png BMP3:logo.bmp"},
+      {{"--logo", Path("Foto.jpeg")}, "the logo is a JPEG image, and the window shows BMP bitmaps only; "
+                                      "convert it first, e.g. with ImageMagick: convert Foto.jpeg BMP3:Foto.bmp"},
+      {{"--theme", "purple"}, "unknown theme 'purple'"},
+      {{"--logo", Path("bad.bmp"), "--no-logo"}, "--logo and --no-logo exclude each other"},
       {{"--message", Path("in/docs")}, "cannot read the message file"},
       {{"--message", Path("in/readme.txt"), Path("in/readme.txt"), Path("in/..")}, "would be the same file"},
   };
@@ -396,7 +406,8 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(temp_.Path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"archive.exe", "bad.bmp", "in", "not-a-stub", "stub.exe"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"Foto.jpeg", "archive.exe", "bad.bmp", "in", "info.txt", "logo.png",
+                                            "not-a-stub", "stub.exe"}));
 }
 
 TEST_F(DadTest, TheDefaultStubIsTheInstalledOne) {

@@ -89,10 +89,16 @@ class DadExe : public ::testing::Test {
   TempFolder folder_;
 };
 
+// The themes, their drawn logos and a plain-text info text too come out alike.
 TEST_F(DadExe, PackWritesTheBytesLinuxDadWritesAndLinuxDadReadsThem) {
-  const std::vector<std::vector<std::string>> methods = {{}, {"--store"}, {"--level", "1"}, {"--level", "9"}};
+  WriteText(Path("info.txt"), "Gr\xC3\xBC\xC3\x9F" "e {aus} K\xC3\xB6ln, 5 \xE2\x82\xAC\r\n\r\nhttps://example.org/\n");
+  const std::vector<std::vector<std::string>> methods = {
+      {}, {"--store"}, {"--level", "1"}, {"--level", "9"}, {"--theme", "dark", "--info", "info.txt"},
+      {"--theme", "system", "--color", "OkBackColor=#123456"}, {"--theme", "classic", "--no-logo"}};
   for (const std::vector<std::string>& method : methods) {
-    SCOPED_TRACE(method.empty() ? "default level" : method.back());
+    std::string options = "defaults";
+    for (const std::string& option : method) options += " " + option;
+    SCOPED_TRACE(options);
     std::vector<std::string> onLinux = {"pack", "-o", "linux.exe", "-p", kPassword, "--stub", StubPath(), "-q"};
     std::vector<std::string> onWindows = {"pack", "-o",   "windows.exe", "-p",
                                           kPassword, "--stub", WindowsPath(StubPath()), "-q"};

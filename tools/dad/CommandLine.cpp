@@ -93,6 +93,13 @@ const OptionSpec kOptions[] = {
        else e = "--language takes de or en, not '" + v + "'";
        return i.pack.language.has_value();
      }},
+    {0, "no-logo", false, kPack, [](Invocation& i, const std::string&, std::string&) { return i.pack.noLogo = true; }},
+    {0, "theme", true, kPack,
+     [](Invocation& i, const std::string& v, std::string& e) {
+       i.pack.theme = FindTheme(v);
+       if (!i.pack.theme) e = "unknown theme '" + v + "' (see dad pack --help)";
+       return i.pack.theme != nullptr;
+     }},
     {0, "color", true, kPack,
      [](Invocation& i, const std::string& v, std::string& e) {
        std::optional<ColorSetting> setting = ParseColorSetting(v, e);
@@ -158,6 +165,7 @@ std::string CheckComplete(const Invocation& invocation, const std::vector<std::s
     if (pack.output.empty()) return "pack needs -o OUT";
     if (operands.empty()) return "pack needs at least one PATH to store";
     if (pack.store && pack.level) return "--store and --level exclude each other";
+    if (pack.logoFile && pack.noLogo) return "--logo and --no-logo exclude each other";
     return "";
   }
   if (operands.size() != 1) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dad/ColorOption.h"
+#include "dad/Themes.h"
 
 namespace dad {
 
@@ -26,7 +27,9 @@ struct PackOptions {
   std::optional<std::string> logoFile, infoFile;
   std::string linkUrl, linkCaption, notice;  // CP1252; empty: not stored
   std::optional<uint8_t> language;           // 0 German, 1 English
-  std::vector<ColorSetting> colors;          // in the order given; the last wins
+  const Theme* theme = nullptr;              // none: the default theme
+  bool noLogo = false;                       // no logo given: none rather than the theme's
+  std::vector<ColorSetting> colors;          // over the theme, in the order given; the last wins
 };
 
 struct Invocation {

@@ -18,8 +18,11 @@
 #include "dad/Json.h"
 #include "dad/PackInputs.h"
 #include "dad/PasswordStrength.h"
+#include "dad/PlainInfoText.h"
 #include "dad/Password.h"
 #include "dad/ProgressBar.h"
+#include "dad/ThemeLogo.h"
+#include "dad/Themes.h"
 #include "dad/Workers.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Cp1252.h"
@@ -47,7 +50,8 @@ Bytes ReadWholeFile(const std::string& path, const char* what) {
 }
 
 bool StartsWith(const Bytes& bytes, const std::string& text) {
-  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
+  return bytes.size() >= text.size() &&
+         std::equal(text.begin(), text.end(), bytes.begin(), [](char c, uint8_t b) { return uint8_t(c) == b; });
 }
 
 // A BMP file, or a bitmap without its 14-byte file header (the extractor
@@ -98,11 +102,43 @@ size_t RunIndex(const std::string& runName, const std::vector<PackInput>& files)
   throw PackFailure{kExitUsage, "--run " + Cp1252ToUtf8(runName) + ": no stored file has that name"};
 }
 
-TAppearanceBytes Appearance(const PackOptions& pack) {
-  AppearanceRecord record = ParseAppearance(DefaultAppearanceBytes());
+// The theme's colours, the --color settings over them, the language.
+AppearanceRecord Appearance(const PackOptions& pack) {
+  AppearanceRecord record = ThemeRecord(pack.theme ? *pack.theme : DefaultTheme());
   for (const ColorSetting& color : pack.colors) record.*color.member = color.value;
   if (pack.language) record.LanguageCode = *pack.language;
-  return AppearanceBytes(record);
+  return record;
+}
+
+// The format of an image the window cannot show, by its first bytes; "" for others.
+std::string ImageFormatName(const Bytes& bytes) {
+  if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return "PNG";
+  if (StartsWith(bytes, "\xFF\xD8\xFF")) return "JPEG";
+  return "";
+}
+
+Bytes CheckedLogo(const std::string& path) {
+  Bytes logo = ReadWholeFile(path, "logo");
+  const std::string format = ImageFormatName(logo);
+  if (!format.empty()) {
+    const std::string bmp = std::filesystem::u8path(path).replace_extension(".bmp").filename().u8string();
+    throw PackFailure{kExitUsage, path + ": the logo is a " + format +
+                                      " image, and the window shows BMP bitmaps only; convert it first, e.g. with "
+                                      "ImageMagick: convert " + std::filesystem::u8path(path).filename().u8string() +
+                                      " BMP3:" + bmp};
+  }
+  if (!LooksLikeBitmap(logo)) throw PackFailure{kExitUsage, path + ": the logo is not a BMP bitmap"};
+  return logo;
+}
+
+// RTF as given, or plain UTF-8 text turned into RTF.
+Bytes CheckedInfo(const std::string& path) {
+  Bytes info = ReadWholeFile(path, "info text");
+  if (!IsPlainInfoText(path, info)) return info;
+  std::string error;
+  std::optional<std::string> rtf = PlainTextToRtf(std::string(info.begin(), info.end()), error);
+  if (!rtf) throw PackFailure{kExitUsage, path + ": " + error};
+  return Bytes(rtf->begin(), rtf->end());
 }
 
 ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std::vector<PackInput>& files) {
@@ -119,18 +155,14 @@ ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std
     entry.runAfter = run == i;
     spec.entries.push_back(std::move(entry));
   }
-  if (pack.logoFile) {
-    spec.logo = ReadWholeFile(*pack.logoFile, "logo");
-    if (!LooksLikeBitmap(spec.logo)) throw PackFailure{kExitUsage, *pack.logoFile + ": the logo is not a BMP bitmap"};
-  }
-  if (pack.infoFile) {
-    spec.info = ReadWholeFile(*pack.infoFile, "info text");
-    if (!StartsWith(spec.info, "{\\rtf")) throw PackFailure{kExitUsage, *pack.infoFile + ": the info text is not rich text (RTF)"};
-  }
+  const AppearanceRecord appearance = Appearance(pack);
+  if (pack.logoFile) spec.logo = CheckedLogo(*pack.logoFile);
+  else if (!pack.noLogo) spec.logo = DrawThemeLogo(appearance);
+  if (pack.infoFile) spec.info = CheckedInfo(*pack.infoFile);
   spec.linkUrl = pack.linkUrl;
   spec.linkCaption = pack.linkCaption;
   spec.notice = pack.notice;
-  spec.appearance = Appearance(pack);
+  spec.appearance = AppearanceBytes(appearance);
   spec.magic = pack.setup ? kMagicSetup : kMagicPlain;
   return spec;
 }

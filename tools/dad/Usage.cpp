@@ -1,5 +1,9 @@
 #include "dad/Usage.h"
 
+#include <algorithm>
+
+#include "dad/Themes.h"
+
 namespace dad {
 
 namespace {
@@ -40,14 +44,21 @@ const char* const kPackHelp =
     "  --message FILE        store FILE as 12MSGevt.txt, opened after extraction\n"
     "  --store               do not compress\n"
     "  --level N             compression level 1-9 (default 6)\n"
-    "  --logo FILE.bmp       logo bitmap\n"
-    "  --info FILE.rtf       info text (rich text)\n"
+    "  --logo FILE.bmp       logo bitmap (BMP; PNG and JPEG are refused with the\n"
+    "                        command that converts them)\n"
+    "  --no-logo             no logo: an empty logo box (default: a logo in the\n"
+    "                        theme's colours, drawn to fit the box)\n"
+    "  --info FILE           info text: rich text (RTF), or plain UTF-8 text (a\n"
+    "                        name ending in .txt, or content not beginning with\n"
+    "                        {\\rtf), whose lines are kept and addresses linked\n"
     "  --link-url URL        address opened by the link\n"
     "  --link-caption TEXT   text of the link\n"
     "  --notice TEXT         notice asked Yes/No at start\n"
     "  --language de|en      language of the window (default de)\n"
-    "  --color FIELD=VALUE   a colour of the window, VALUE #RRGGBB or sys:N;\n"
-    "                        repeatable. FIELD is one of:\n"
+    "  --theme NAME          the window's colours (default ombrix), one of:\n"
+    "%THEMES%"
+    "  --color FIELD=VALUE   a colour of the window over the theme's, VALUE\n"
+    "                        #RRGGBB or sys:N; repeatable. FIELD is one of:\n"
     "%FIELDS%"
     "  --json                one JSON document instead of the summary\n"
     "  -q                    no progress, no notes; errors and warnings only\n";
@@ -91,6 +102,16 @@ std::string Replace(std::string text, const std::string& mark, const std::string
   return text;
 }
 
+std::string ThemeList() {
+  std::string list;
+  for (const Theme& theme : Themes()) {
+    std::string line = std::string("                          ") + theme.name;
+    line.resize(std::max<size_t>(line.size() + 1, 34), ' ');
+    list += line + theme.description + "\n";
+  }
+  return list;
+}
+
 std::string FieldList() {
   std::string list;
   std::string line = "                         ";
@@ -109,7 +130,7 @@ std::string FieldList() {
 std::string Usage(std::optional<Command> command) {
   std::string text;
   switch (command.value_or(Command::Help)) {
-    case Command::Pack: text = Replace(kPackHelp, "%FIELDS%", FieldList()); break;
+    case Command::Pack: text = Replace(Replace(kPackHelp, "%FIELDS%", FieldList()), "%THEMES%", ThemeList()); break;
     case Command::Info: text = kInfoHelp; break;
     case Command::List: text = kListHelp; break;
     case Command::Test: text = kTestHelp; break;

@@ -49,6 +49,8 @@ bool PressKeys(const Target& target, const std::string& keys, KeyPhase phase);
 // Types `text` as key presses, into whatever control has the focus.
 bool TypeKeys(const Target& target, const std::string& text);
 bool ClickAt(HWND control);
+// A left click at a point of the control's client area.
+bool ClickAtPoint(HWND control, POINT client);
 void TypeText(HWND edit, const std::string& text);
 
 }  // namespace driver

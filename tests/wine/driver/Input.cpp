@@ -76,14 +76,26 @@ bool TypeKeys(const Target& target, const std::string& text) {
   return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
 }
 
-bool ClickAt(HWND control) {
-  RECT rect{};
-  if (!GetWindowRect(control, &rect)) return false;
+namespace {
+
+bool ClickOnScreen(HWND control, POINT screen) {
   BringToFront(GetAncestor(control, GA_ROOT));
-  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  SetCursorPos(screen.x, screen.y);
   Sleep(50);
   INPUT events[] = {MouseEvent(MOUSEEVENTF_LEFTDOWN), MouseEvent(MOUSEEVENTF_LEFTUP)};
   return SendInput(2, events, sizeof(INPUT)) == 2;
+}
+
+}  // namespace
+
+bool ClickAt(HWND control) {
+  RECT rect{};
+  if (!GetWindowRect(control, &rect)) return false;
+  return ClickOnScreen(control, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+bool ClickAtPoint(HWND control, POINT client) {
+  return ClientToScreen(control, &client) && ClickOnScreen(control, client);
 }
 
 // Characters go straight to the edit box, so they land there whatever has the

@@ -254,6 +254,19 @@ std::string Click(Session& s, const std::string& args) {
   return Ok();
 }
 
+// "clickchar CONTROL N": a click a little inside character N of a rich-text
+// view (EM_POSFROMCHAR answers its place in the result when given the index).
+std::string ClickChar(Session& s, const std::string& args) {
+  const size_t space = args.find(' ');
+  const HWND control = s.Control(args.substr(0, space));
+  if (!control || space == std::string::npos) return Error("clickchar needs a rich-text view and N");
+  const LRESULT place = SendMessageA(control, EM_POSFROMCHAR, std::stoi(args.substr(space + 1)), 0);
+  const POINT client{static_cast<short>(LOWORD(place)) + 2, static_cast<short>(HIWORD(place)) + 4};
+  if (!ClickAtPoint(control, client)) return Error("cannot click");
+  Settle(s.target);
+  return Ok();
+}
+
 std::string Spawned(Session& s, const std::string& args) {
   const size_t space = args.find(' ');
   const std::string exe = args.substr(0, space);
@@ -335,7 +348,7 @@ const std::map<std::string, Handler> kCommands = {
     {"start", Start},       {"window", WaitWindow},   {"exit", WaitExit},   {"box", WaitBox},
     {"boxtext", BoxText},   {"boxowner", BoxOwner},   {"answer", Answer},   {"focus", Focus},
     {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
-    {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
+    {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned},     {"clickchar", ClickChar}, {"pointer", Pointer},
     {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
     {"kill", Kill},         {"keys", Keys},           {"latency", Latency}, {"endsession", EndSession},
 };
