@@ -110,10 +110,10 @@ TEST_F(Appearance, TheDefaultThemeWithItsLogoAndPlainInfoText) {
     std::string text;  // UTF-8
   };
   const Case cases[] = {
-      {0, "Willkommen! Gr\xC3\xB6\xC3\x9F" "e: 1,5 MB, Preis 0 \xE2\x82\xAC.\n\nDateien \xC3\xBC" "ber "
-          "file:///C:/windows/notepad.exe\n"},
-      {1, "Welcome! Size: 1.5 MB, price 0 \xE2\x82\xAC, na\xC3\xAFve caf\xC3\xA9.\n\nFiles at "
-          "file:///C:/windows/notepad.exe\n"},
+      {0, "Willkommen! Gr\xC3\xB6\xC3\x9F" "e: 1,5 MB, Preis 0 \xE2\x82\xAC.\n\nMehr dazu \xC3\xBC" "ber "
+          "https://ombrix.example/hilfe\n"},
+      {1, "Welcome! Size: 1.5 MB, price 0 \xE2\x82\xAC, na\xC3\xAFve caf\xC3\xA9.\n\nMore at "
+          "https://ombrix.example/help\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language ? "English" : "German");
@@ -138,8 +138,9 @@ TEST_F(Appearance, TheDefaultThemeWithItsLogoAndPlainInfoText) {
     std::string shown = stored;
     for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2) shown.replace(at, 1, "\r\n");
     EXPECT_EQ(Ask("text InfoView").substr(0, shown.size()), shown);
-    Ask("clickchar InfoView " + std::to_string(stored.find("file:") + 3));
-    EXPECT_NE(Ask("spawned notepad.exe 15000").rfind("error", 0), 0u) << "the address was not a link";
+    // Wine opens an address with its winebrowser, started by the program.
+    Ask("clickchar InfoView " + std::to_string(stored.find("https:") + 3));
+    EXPECT_NE(Ask("spawned winebrowser.exe 15000").rfind("error", 0), 0u) << "the address was not a link";
     Ask("kill");
   }
 }

@@ -264,7 +264,7 @@ std::string ClickChar(Session& s, const std::string& args) {
   const POINT client{static_cast<short>(LOWORD(place)) + 2, static_cast<short>(HIWORD(place)) + 4};
   if (!ClickAtPoint(control, client)) return Error("cannot click");
   Settle(s.target);
-  return Ok();
+  return Ok(std::to_string(client.x) + " " + std::to_string(client.y));
 }
 
 std::string Spawned(Session& s, const std::string& args) {
