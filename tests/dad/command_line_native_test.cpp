@@ -13,7 +13,7 @@ TEST(CommandLine, PackTakesEveryOptionInAnyOrder) {
   ParseResult result = Parse({"pack", "a", "--level=9", "-o", "out.exe", "-psecret", "--stub", "s.exe", "--setup",
                               "--run", "dir/x.exe", "--message", "m.txt", "--logo", "l.bmp", "--info", "i.rtf",
                               "--link-url", "http://x", "--link-caption", "Gr\xC3\xBC\xC3\x9F" "e", "--notice", "N",
-                              "--language", "en", "--color", "okbackcolor=#102030", "--color", "LinkTextColor=sys:15",
+                              "--language", "en", "--theme", "Dark", "--color", "okbackcolor=#102030", "--color", "LinkTextColor=sys:15",
                               "-q", "b", "--", "-c"});
   ASSERT_TRUE(result.invocation) << result.error;
   const Invocation& invocation = *result.invocation;
@@ -29,6 +29,7 @@ TEST(CommandLine, PackTakesEveryOptionInAnyOrder) {
   EXPECT_EQ(pack.level, 9);
   EXPECT_EQ(pack.linkCaption, "Gr\xFC\xDF" "e");  // stored as CP1252
   EXPECT_EQ(pack.language, 1);
+  EXPECT_EQ(pack.theme, FindTheme("dark"));
   ASSERT_EQ(pack.colors.size(), 2u);
   EXPECT_EQ(pack.colors[0].member, &AppearanceRecord::OkBackColor);
   EXPECT_EQ(pack.colors[0].value, 0x302010u);  // red in the low byte
