@@ -142,8 +142,8 @@ TEST_F(DadTest, InfoShowsTheTrailerWithoutAPassword) {
   WriteFile(Path("logo.bmp"), std::string(logo.begin(), logo.end()));
   WriteFile(Path("info.rtf"), "{\\rtf1 Hallo}");
   ASSERT_EQ(Pack({"--setup", "--logo", Path("logo.bmp"), "--info", Path("info.rtf"), "--link-url", "http://x.example/",
-                  "--link-caption", "Zur Seite", "--notice", "Wirklich \xC3\xB6" "ffnen?", "--language", "en", "--theme", "classic", "--color",
-                  "GradientTopColor=#123456", "--color", "OkTextColor=sys:15"})
+                  "--link-caption", "Zur Seite", "--notice", "Wirklich \xC3\xB6" "ffnen?", "--language", "en", "--theme",
+                  "classic", "--color", "GradientTopColor=#123456", "--color", "OkTextColor=sys:15"})
                 .status,
             kExitOk);
   DadResult info = RunDad({"info", archive_, "--json"});

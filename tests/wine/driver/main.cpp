@@ -18,6 +18,7 @@
 //   key CHORD             tab, shift+tab, enter ... as real key presses
 //   keydown|keyup CHORD   only the one half of a key press
 //   click CONTROL         a real mouse click at the control's centre
+//   clickchar CONTROL N   a real click on character N of a rich-text view -> ok X Y
 //   spawned EXE [MS]      waits for a child process of that name -> ok PID
 //   children              the programs of its child processes
 //   pointer X Y           moves the mouse pointer there
@@ -348,9 +349,10 @@ const std::map<std::string, Handler> kCommands = {
     {"start", Start},       {"window", WaitWindow},   {"exit", WaitExit},   {"box", WaitBox},
     {"boxtext", BoxText},   {"boxowner", BoxOwner},   {"answer", Answer},   {"focus", Focus},
     {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
-    {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned},     {"clickchar", ClickChar}, {"pointer", Pointer},
+    {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
     {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
     {"kill", Kill},         {"keys", Keys},           {"latency", Latency}, {"endsession", EndSession},
+    {"clickchar", ClickChar},
 };
 
 std::string Run(Session& session, const std::string& line) {
