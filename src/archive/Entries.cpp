@@ -63,6 +63,7 @@ void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::str
   }
   if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
   if ((entry.Header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
+  if (form.EntryWritten) form.EntryWritten(path);
 }
 
 int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }

@@ -72,6 +72,9 @@ struct TMainForm {
   // The entries the last walk could not write (refused names included), in
   // table order.
   std::vector<TFailedEntry> FailedEntries;
+  // Told the path of each file the walk has written, where a program keeps a
+  // record of them (the log of a run started with switches).
+  std::function<void(const std::string&)> EntryWritten;
   bool RunInProgress = false;
   // The system's session is ending (log-off, shut-down). A running walk gives
   // up the entry it is writing, and the run ends as an abort does, without a

@@ -47,17 +47,6 @@ void ShowRunError(TMainForm& form, const std::string& text) {
   platform::ShowMessageBox(form.MainForm, text, Localized(form, "DAD Fehler"), platform::kMbOk);
 }
 
-// "." and ".." both mean the current folder itself.
-void ResolveDestination(TMainForm& form) {
-  if (form.SetupMode) {
-    form.Destination = PrepareSetupFolder(form);
-  } else {
-    const std::string typed = ControlText(form.DestinationEdit);
-    form.Destination = typed == "." || typed == ".." ? platform::CurrentFolder() : typed;
-  }
-  form.DestinationExists = platform::FolderExists(form.Destination) || CreateFolderTree(form.Destination);
-}
-
 std::string FailedEntriesText(const TMainForm& form) {
   std::string text = Localized(form, "Nicht alle Dateien konnten entpackt werden!");
   const std::vector<TFailedEntry>& failed = form.FailedEntries;
@@ -111,7 +100,7 @@ void RunExtraction(TMainForm& form) {
   // A malformed escape empties the password: the run ends without a word.
   if (form.Password.empty()) return;
   HashPassword(form, form.Password);
-  ResolveDestination(form);
+  ResolveDestination(form, ControlText(form.DestinationEdit));
 
   TArchiveRewind rewind(form);
   if (!CheckTrailerMagic(form)) {
@@ -127,6 +116,16 @@ void RunExtraction(TMainForm& form) {
   // The window is idle again, also where it stays open: Cancel exits.
   SetControlText(form.CancelButton, Localized(form, "Beenden"));
   SetControlText(form.StatusLabel, Localized(form, "Dateien entschl\xFCsselt"));
+}
+
+// "." and ".." both mean the current folder itself.
+void ResolveDestination(TMainForm& form, const std::string& typed) {
+  if (form.SetupMode) {
+    form.Destination = PrepareSetupFolder(form);
+  } else {
+    form.Destination = typed == "." || typed == ".." ? platform::CurrentFolder() : typed;
+  }
+  form.DestinationExists = platform::FolderExists(form.Destination) || CreateFolderTree(form.Destination);
 }
 
 std::string PrepareSetupFolder(TMainForm& form) {

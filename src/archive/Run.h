@@ -24,6 +24,11 @@
 // progress (an OK click reached through the message pumps) is ignored.
 void RunExtraction(TMainForm& form);
 
+// Destination: the setup folder in setup mode, else the folder `typed` names
+// (as in the destination field); made when missing. DestinationExists tells
+// whether it exists afterwards.
+void ResolveDestination(TMainForm& form, const std::string& typed);
+
 // TempFolder + "sfd_inst\", stored in ExeFolder; returned when it exists
 // afterwards, else "".
 std::string PrepareSetupFolder(TMainForm& form);

@@ -1,6 +1,8 @@
-// The program's entry: builds the window, runs the startup sequence and the
-// message loop. Takes no arguments and reads no configuration.
+// The program's entry: reads the switches on its command line (ui/Switches.h),
+// then either runs without a window (/S, ui/Unattended.h), shows the list of
+// switches (/?), or builds the window, runs the startup sequence and the
+// message loop. Reads no configuration.
 #pragma once
 
-// Returns the exit status, always 0.
+// Returns the exit status: that of the run with /S, else 0.
 int ProgramEntry();

@@ -28,7 +28,11 @@ bool PollFor(DWORD ms, Check done) {
 }
 
 // Process and windows (Target.cpp).
-bool StartProgram(Target& target, const std::string& commandLine);
+// With `output`, the program's standard output and error go to that file.
+bool StartProgram(Target& target, const std::string& commandLine, const std::string& output = "");
+// Waits up to `ms` for the program to end, watching the window list: the
+// class of the first visible window it showed, or "" when it showed none.
+std::string WatchWindowsUntilExit(const Target& target, DWORD ms);
 bool Running(const Target& target);
 HWND FindMainWindow(DWORD pid);
 HWND FindMessageBox(DWORD pid);

@@ -5,13 +5,23 @@
 
 namespace driver {
 
-bool StartProgram(Target& target, const std::string& commandLine) {
+bool StartProgram(Target& target, const std::string& commandLine, const std::string& output) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string line = commandLine;  // CreateProcessA may write into it
   target = Target{};
-  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &target.process) != FALSE;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (!output.empty()) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = file;
+  }
+  const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, file != INVALID_HANDLE_VALUE, 0,
+                                      nullptr, nullptr, &startup, &target.process) != FALSE;
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return started;
 }
 
 bool Running(const Target& target) {
@@ -77,6 +87,16 @@ std::string BaseName(const char* path) {
 }  // namespace
 
 HWND FindMainWindow(DWORD pid) { return FindTopLevel(pid, false); }
+
+std::string WatchWindowsUntilExit(const Target& target, DWORD ms) {
+  std::string seen;
+  PollFor(ms, [&] {
+    for (bool box : {false, true})
+      if (HWND window = FindTopLevel(target.process.dwProcessId, box)) seen = WindowClass(window);
+    return !seen.empty() || !Running(target);
+  });
+  return seen;
+}
 HWND FindMessageBox(DWORD pid) { return FindTopLevel(pid, true); }
 
 HWND FindControl(const Target& target, int id) {

@@ -5,8 +5,11 @@
 // escaped, so that a reply is always one line; arguments take the same escapes.
 //
 //   start COMMANDLINE     starts the program               -> ok PID
+//   startout FILE|COMMANDLINE  the same, its output to FILE  -> ok PID
 //   window [MS]           waits for its visible main window -> ok | error exited CODE
 //   exit [MS]             waits for it to end               -> ok CODE
+//   quietexit [MS]        the same, and no window or box may show meanwhile
+//                         -> ok CODE | error window CLASS
 //   box [MS]              waits for a message box           -> ok CAPTION
 //   boxtext | boxowner    the box's text | main, none or other
 //   answer yes|no|ok      presses that button of the box
@@ -142,6 +145,14 @@ std::string Start(Session& s, const std::string& args) {
   return Ok(std::to_string(s.Pid()));
 }
 
+std::string StartWithOutput(Session& s, const std::string& args) {
+  const size_t bar = args.find('|');
+  if (bar == std::string::npos) return Error("startout needs FILE|COMMANDLINE");
+  if (!StartProgram(s.target, args.substr(bar + 1), args.substr(0, bar)))
+    return Error("cannot start (" + std::to_string(GetLastError()) + ")");
+  return Ok(std::to_string(s.Pid()));
+}
+
 std::string ExitCode(const Session& s) {
   DWORD code = 0;
   GetExitCodeProcess(s.target.process.hProcess, &code);
@@ -163,6 +174,14 @@ std::string WaitExit(Session& s, const std::string& args) {
   if (!s.target.process.hProcess) return Error("not started");
   if (WaitForSingleObject(s.target.process.hProcess, Millis(args, 10000)) != WAIT_OBJECT_0)
     return Error("timeout");
+  return Ok(ExitCode(s));
+}
+
+std::string WaitQuietExit(Session& s, const std::string& args) {
+  if (!s.target.process.hProcess) return Error("not started");
+  const std::string window = WatchWindowsUntilExit(s.target, Millis(args, 30000));
+  if (!window.empty()) return Error("window " + window);
+  if (Running(s.target)) return Error("timeout");
   return Ok(ExitCode(s));
 }
 
@@ -353,6 +372,7 @@ const std::map<std::string, Handler> kCommands = {
     {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
     {"kill", Kill},         {"keys", Keys},           {"latency", Latency}, {"endsession", EndSession},
     {"clickchar", ClickChar},
+    {"startout", StartWithOutput}, {"quietexit", WaitQuietExit},
 };
 
 std::string Run(Session& session, const std::string& line) {

@@ -1,0 +1,42 @@
+// What an unattended run asks of the system: the command line, the system's
+// code page for what a user would have typed, and the console of the program
+// that started it. A system service, implemented in each system backend.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The whole command line, program name first, as the system keeps it
+// (GetCommandLineW), in UTF-8: converted once, here. Headless: what a test
+// set with OverrideCommandLine, else "".
+std::string CommandLine();
+void OverrideCommandLine(const std::string& utf8);
+
+// UTF-8 to the system's ANSI code page (CP_ACP), the bytes a text typed into
+// an edit box becomes; a character the code page lacks becomes what Windows
+// makes of it. Headless: CP1252, and "" for text CP1252 cannot hold.
+std::string AnsiFromUtf8(const std::string& utf8);
+// The way back, for texts and paths that go to a log or a console.
+// Headless: from CP1252.
+std::string Utf8FromAnsi(const std::string& ansi);
+
+// One line to the console of the program that started this one, when there
+// is one (AttachConsole(ATTACH_PARENT_PROCESS), tried once): UTF-16 to a
+// console, UTF-8 to a redirected output. Headless: to the handler a test set
+// with OverrideConsoleOutput, else nowhere.
+void WriteConsoleLine(const std::string& utf8);
+void OverrideConsoleOutput(std::function<void(const std::string&)> handler);
+
+// A program that shows no window is not told that the system's session ends
+// (log-off, shut-down) unless it has one: this makes a hidden one that notes
+// WM_ENDSESSION. Headless: nothing.
+void WatchSessionEnd();
+// Lets the system's messages to that window through; true once the session
+// is ending. Headless: what the handler a test set with OverrideSessionEnding
+// answers, else false.
+bool SessionEnding();
+void OverrideSessionEnding(std::function<bool()> handler);
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "ui/Switches.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string WithoutQuotes(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '"') plain += c;
+  return plain;
+}
+
+std::string Upper(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The end of the argument that starts at `start`: the first blank outside
+// double quotes.
+size_t ArgumentEnd(const std::string& line, size_t start) {
+  bool quoted = false;
+  size_t i = start;
+  for (; i < line.size() && (quoted || !IsBlank(line[i])); ++i)
+    if (line[i] == '"') quoted = !quoted;
+  return i;
+}
+
+size_t SkipBlanks(const std::string& line, size_t i) {
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  return i;
+}
+
+std::string TrimmedEnd(std::string text) {
+  while (!text.empty() && IsBlank(text.back())) text.pop_back();
+  return text;
+}
+
+// Sets the switch `name` (upper case, without its / or -) to `value`; false
+// when there is no such switch or it wants a value it did not get.
+bool TakeSwitch(TSwitches& switches, const std::string& name, const std::optional<std::string>& value) {
+  const bool flag = !value.has_value();
+  if (name == "S" && flag) return switches.Silent = true;
+  if (name == "NORUN" && flag) return switches.NoRun = true;
+  if (name == "?" && flag) return switches.Help = true;
+  if (name == "P" && value) return switches.Password = value, true;
+  if (name == "PF" && value && !value->empty()) return switches.PasswordFile = value, true;
+  if (name == "L" && value && !value->empty()) return switches.LogFile = value, true;
+  return false;
+}
+
+}  // namespace
+
+TSwitches ParseSwitches(const std::string& line) {
+  TSwitches switches;
+  size_t i = SkipBlanks(line, ArgumentEnd(line, SkipBlanks(line, 0)));
+  while (i < line.size()) {
+    const size_t end = ArgumentEnd(line, i);
+    const std::string argument = WithoutQuotes(line.substr(i, end - i));
+    const bool isSwitch = !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+    const size_t equals = argument.find('=');
+    const std::string name = Upper(argument.substr(isSwitch ? 1 : 0, equals == std::string::npos ? equals : equals - 1));
+    if (isSwitch && name == "D" && equals != std::string::npos) {
+      // NSIS's rule: the destination is the rest of the line, blanks and all.
+      const std::string folder = TrimmedEnd(WithoutQuotes(line.substr(line.find('=', i) + 1)));
+      if (folder.empty()) switches.Unknown.push_back(TrimmedEnd(line.substr(i)));
+      else switches.Destination = folder;
+      break;
+    }
+    std::optional<std::string> value;
+    if (equals != std::string::npos) value = argument.substr(equals + 1);
+    if (!isSwitch || !TakeSwitch(switches, name, value)) switches.Unknown.push_back(argument);
+    i = SkipBlanks(line, end);
+  }
+  if (switches.Password && switches.PasswordFile) switches.Unknown.push_back("/PF=" + *switches.PasswordFile);
+  return switches;
+}
+
+std::string FirstLine(const std::string& text) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const size_t start = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
+  std::string line = text.substr(start, text.find('\n', start) - start);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}

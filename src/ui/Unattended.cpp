@@ -1,0 +1,151 @@
+#include "ui/Unattended.h"
+
+#include <optional>
+
+#include "archive/Entries.h"
+#include "archive/Paths.h"
+#include "archive/PasswordCheck.h"
+#include "archive/Run.h"
+#include "archive/Trailer.h"
+#include "base/LocalizedText.h"
+#include "base/Stream.h"
+#include "crypto/PasswordPreparation.h"
+#include "platform/Process.h"
+#include "ui/RunReport.h"
+
+namespace {
+
+// A password file is one line; anything this long is not one.
+constexpr int64_t kPasswordFileLimit = 64 * 1024;
+
+uint8_t ReadLanguage(TMainForm& form) {
+  TAppearanceBytes appearance = DefaultAppearanceBytes();
+  ReadAppearanceRecord(form, appearance);
+  return ParseAppearance(appearance).LanguageCode;
+}
+
+// The readers after the appearance record, in their order: each sets the tail
+// distance the next one needs, up to the notice, in front of which the
+// password digest lies. What they read is for the window.
+void ReadRestOfTrailer(TMainForm& form) {
+  ReadLogoBlock(form);
+  ReadInfoBlock(form);
+  ReadLinkUrl(form);
+  ReadLinkCaption(form);
+  ReadNotice(form);
+}
+
+std::optional<std::string> ReadPasswordFile(const std::string& utf8Path) {
+  const platform::FileHandle file = platform::OpenFileForReading(platform::AnsiFromUtf8(utf8Path));
+  if (file == platform::kNoFile) return std::nullopt;
+  const int64_t size = platform::FileSize(file);
+  std::string text(static_cast<size_t>(size > 0 && size <= kPasswordFileLimit ? size : 0), '\0');
+  const bool whole = size >= 0 && size <= kPasswordFileLimit &&
+                     platform::ReadFile(file, text.data(), static_cast<int32_t>(text.size())) == size;
+  platform::CloseFile(file);
+  if (!whole) return std::nullopt;
+  return FirstLine(text);
+}
+
+// The password as the window would have it typed: in the system's code page,
+// its escapes resolved. Empty when none was given or an escape is malformed.
+std::string PreparedPassword(const std::string& utf8) { return PreparePassword(platform::AnsiFromUtf8(utf8)); }
+
+// The body copy's progress report: the moment to look whether the session is
+// ending, as the window does when it lets its messages through.
+void NoteSessionEnd(int32_t) {
+  if (FormRef && platform::SessionEnding()) FormRef->SessionEnding = FormRef->AbortRequested = true;
+}
+
+// Makes `form` the one FormRef for the life of the run.
+class TFormReference {
+ public:
+  explicit TFormReference(TMainForm& form) { FormRef = &form; }
+  ~TFormReference() { FormRef = nullptr; }
+  TFormReference(const TFormReference&) = delete;
+  TFormReference& operator=(const TFormReference&) = delete;
+};
+
+int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
+  form.EntryWritten = [&report](const std::string& path) { report.Written(path); };
+  TFormReference reference(form);
+  platform::WatchSessionEnd();
+  form.DecryptProgress = NoteSessionEnd;
+  bool damaged = false;
+  try {
+    ExtractEntries(form);
+  } catch (...) {
+    damaged = true;
+  }
+  if (form.SessionEnding) {
+    report.Line("Sitzung beendet");
+    return kExitSessionEnded;
+  }
+  for (const TFailedEntry& failed : form.FailedEntries)
+    report.Line("Nicht entpackt: ", failed.Name + ": " + failed.Reason);
+  if (damaged) {
+    report.Line("Fehler beim Entschl\xFCsseln!");
+    return kExitNoArchive;
+  }
+  if (!form.FailedEntries.empty()) {
+    report.Line("Nicht alle Dateien konnten entpackt werden!");
+    return kExitSomeNotWritten;
+  }
+  if (!switches.NoRun && !form.RunAfterPath.empty()) OpenInFolder(form.RunAfterPath);
+  report.Line("Dateien entschl\xFCsselt");
+  return kExitAllWritten;
+}
+
+}  // namespace
+
+int RunUnattended(const TSwitches& switches) {
+  TMainForm form;
+  OpenArchive(form);
+  const bool archive = CheckTrailerMagic(form);
+  TRunReport report(archive ? ReadLanguage(form) : 0);
+  if (switches.LogFile && !report.OpenLog(*switches.LogFile)) {
+    report.Line("Protokolldatei nicht schreibbar: ", platform::AnsiFromUtf8(*switches.LogFile));
+    return kExitBadSwitches;
+  }
+  if (!switches.Unknown.empty()) {
+    for (const std::string& argument : switches.Unknown)
+      report.Line("Unbekannter Schalter: ", platform::AnsiFromUtf8(argument));
+    return kExitBadSwitches;
+  }
+  if (!archive) {
+    report.Line("Keine g\xFCltige Roreriderizaz-Datei");
+    return kExitNoArchive;
+  }
+  ReadRestOfTrailer(form);
+
+  std::optional<std::string> password = switches.Password;
+  if (switches.PasswordFile && !(password = ReadPasswordFile(*switches.PasswordFile))) {
+    report.Line("Passwortdatei nicht lesbar: ", platform::AnsiFromUtf8(*switches.PasswordFile));
+    return kExitBadSwitches;
+  }
+  if (!password || password->empty()) {
+    report.Line("Sie m\xFCssen ein Passwort eingeben!");
+    return kExitPassword;
+  }
+  form.Password = PreparedPassword(*password);
+  HashPassword(form, form.Password);
+  // The window makes the destination before it checks the password; here a
+  // wrong password leaves nothing behind.
+  if (form.Password.empty() || !CheckPasswordDigest(form)) {
+    report.Line("Pr\xFC" "fsummenfehler");
+    return kExitPassword;
+  }
+  ResolveDestination(form, switches.Destination ? platform::AnsiFromUtf8(*switches.Destination) : form.ExeFolder);
+  return Extract(form, switches, report);
+}
+
+std::string SwitchesHelp(uint8_t language) {
+  const std::string text = LocalizedText(language, "Schalter");
+  return text.empty() ? LocalizedText(1, "Schalter") : text;
+}
+
+uint8_t PackageLanguage() {
+  TMainForm form;
+  OpenArchive(form);
+  return CheckTrailerMagic(form) ? ReadLanguage(form) : 0;
+}
