@@ -134,7 +134,7 @@ TEST_F(Unattended, RowsRunWithoutAWindow) {
        "/S /P=geheim /D={dir}\\my dest", "3", {},
        {"An error occured during decryption!. May be DAD-File is corrupted"}, {}, ""},
       {"no package", [](dad::ArchiveSpec& spec) { spec.magic = 12345; },
-       "/S /P=geheim /D={dir}\\my dest", "3", {}, {"Not a valid DAD-File"}, {}, ""},
+       "/S /P=geheim /D={dir}\\my dest", "3", {}, {"Keine g\xC3\xBCltige Roreriderizaz-Datei"}, {}, ""},
       {"notice", [](dad::ArchiveSpec& spec) { spec.notice = "Weiter?"; }, "/S /P=geheim /D={dir}\\my dest", "0", both,
        ok, bothLogged, ""},
       {"run after", [](dad::ArchiveSpec& spec) { spec.entries.push_back(Entry("C:\\go.txt", "los", true)); },

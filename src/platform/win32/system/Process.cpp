@@ -2,25 +2,32 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace platform {
 
 namespace {
 
-std::wstring Wide(const std::string& text, UINT codePage) {
-  if (text.empty()) return std::wstring();
+// UTF-16 text in a vector: std::wstring would bring the library's prebuilt
+// wide-string members, some 35 KB of the 32-bit stub.
+using WideText = std::vector<wchar_t>;
+
+WideText Wide(const std::string& text, UINT codePage) {
   const int size = static_cast<int>(text.size());
-  std::wstring wide(static_cast<size_t>(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0)), L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  WideText wide(static_cast<size_t>(size > 0 ? MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0) : 0));
+  if (!wide.empty()) MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
   return wide;
 }
 
-std::string Narrow(const std::wstring& wide, UINT codePage) {
-  if (wide.empty()) return std::string();
-  const int size = static_cast<int>(wide.size());
-  std::string text(static_cast<size_t>(WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
+std::string Narrow(const wchar_t* wide, int size, UINT codePage) {
+  std::string text(static_cast<size_t>(size > 0 ? WideCharToMultiByte(codePage, 0, wide, size, nullptr, 0, nullptr, nullptr) : 0),
                    '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+  if (!text.empty()) WideCharToMultiByte(codePage, 0, wide, size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
   return text;
+}
+
+std::string Narrow(const WideText& wide, UINT codePage) {
+  return Narrow(wide.data(), static_cast<int>(wide.size()), codePage);
 }
 
 std::string& OverriddenCommandLine() {
@@ -69,7 +76,8 @@ LRESULT CALLBACK SessionWatchProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 std::string CommandLine() {
   if (!OverriddenCommandLine().empty()) return OverriddenCommandLine();
-  return Narrow(GetCommandLineW(), CP_UTF8);
+  const wchar_t* line = GetCommandLineW();
+  return Narrow(line, lstrlenW(line), CP_UTF8);
 }
 
 void OverrideCommandLine(const std::string& utf8) { OverriddenCommandLine() = utf8; }
@@ -86,7 +94,7 @@ void WriteConsoleLine(const std::string& utf8) {
   if (!output) return;
   DWORD mode = 0, written = 0;
   if (GetConsoleMode(output, &mode)) {
-    const std::wstring line = Wide(utf8, CP_UTF8) + L"\r\n";
+    WideText line = Wide(utf8 + "\r\n", CP_UTF8);
     WriteConsoleW(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   } else {
     const std::string line = utf8 + "\r\n";
