@@ -96,7 +96,7 @@ class Unattended : public WineTest {
     dad::WriteArchive(spec, folder + "/" + kPackage);
     // The log first: /D= takes the rest of the line.
     const std::string program = "\"" + WindowsPath(folder + "/" + kPackage) + "\" /L=\"" + dir + "\\" + kLog + "\" ";
-    ASSERT_EQ(Ask("startout " + Escape(WindowsPath(folder + "/" + kOutput) + "|" + program + Expand(row.switches, dir)))
+    ASSERT_EQ(Ask("startout " + WindowsPath(folder + "/" + kOutput) + "|" + program + Expand(row.switches, dir))
                   .rfind("error", 0),
               std::string::npos);
     EXPECT_EQ(Ask("quietexit 60000"), row.status);
@@ -155,12 +155,13 @@ TEST_F(Unattended, RowsRunWithoutAWindow) {
 }
 
 TEST_F(Unattended, SetupModeWritesToTheSetupFolder) {
-  const std::string setupFolder = HostPath(Ask("temp")) + "sfd_inst";
+  const std::string temp = Ask("temp");  // as the program sees it, with its trailing backslash
+  const std::string setupFolder = HostPath(temp) + "sfd_inst";
   std::error_code ignored;
   fs::remove_all(setupFolder, ignored);
   RunRow(0, {"setup mode", [](dad::ArchiveSpec& spec) { spec.magic = dad::kMagicSetup; },
              "/S /P=geheim /D={dir}\\ignored", "0", {}, {"Files decrypted"},
-             {WindowsPath(setupFolder) + "\\Docs\\a.txt", WindowsPath(setupFolder) + "\\b.txt"}, ""});
+             {temp + "sfd_inst\\Docs\\a.txt", temp + "sfd_inst\\b.txt"}, ""});
   EXPECT_EQ(FilesUnder(setupFolder), (Tree{{"Docs/a.txt", "alpha"}, {"b.txt", "beta"}}));
   fs::remove_all(setupFolder, ignored);
 }
@@ -177,9 +178,8 @@ TEST_F(Unattended, HostileNamesAreRefusedAndTheOthersWritten) {
   }
   const SentinelTree tree(folder_.File("tree"));
   WriteProgram(spec);
-  ASSERT_EQ(Ask("startout " + Escape(WindowsPath(folder_.File(kOutput)) + "|\"" + WindowsPath(ProgramPath()) +
-                                     "\" /S /P=geheim /L=" + WindowsPath(folder_.File(kLog)) +
-                                     " /D=" + WindowsPath(tree.destination)))
+  ASSERT_EQ(Ask("startout " + WindowsPath(folder_.File(kOutput)) + "|\"" + WindowsPath(ProgramPath()) +
+                "\" /S /P=geheim /L=" + WindowsPath(folder_.File(kLog)) + " /D=" + WindowsPath(tree.destination))
                 .rfind("error", 0),
             std::string::npos);
   EXPECT_EQ(Ask("quietexit 60000"), "1");
@@ -201,7 +201,7 @@ TEST_F(Unattended, HostileNamesAreRefusedAndTheOthersWritten) {
 TEST_F(Unattended, DestinationWithoutSilentFillsTheField) {
   WriteProgram(Package());
   const std::string destination = WindowsPath(folder_.File("from switch"));
-  ASSERT_EQ(Ask("start " + Escape("\"" + WindowsPath(ProgramPath()) + "\" /X /D=" + destination)).rfind("error", 0),
+  ASSERT_EQ(Ask("start \"" + WindowsPath(ProgramPath()) + "\" /X /D=" + destination).rfind("error", 0),
             std::string::npos);
   ASSERT_EQ(Ask("window 20000"), "");
   EXPECT_EQ(Ask("text DestinationEdit"), destination);
@@ -218,7 +218,7 @@ TEST_F(Unattended, DestinationWithoutSilentFillsTheField) {
 // Without /S, /? shows the list of switches in the package's language.
 TEST_F(Unattended, HelpBox) {
   WriteProgram(Package());
-  ASSERT_EQ(Ask("start " + Escape("\"" + WindowsPath(ProgramPath()) + "\" /?")).rfind("error", 0), std::string::npos);
+  ASSERT_EQ(Ask("start \"" + WindowsPath(ProgramPath()) + "\" /?").rfind("error", 0), std::string::npos);
   EXPECT_EQ(Ask("box 20000"), "Hint");
   EXPECT_EQ(Ask("boxtext").find("Switches for extraction without the window:"), 0u);
   Ask("answer ok");
