@@ -27,7 +27,7 @@ bool TRunReport::OpenLog(const std::string& utf8Path) {
 }
 
 void TRunReport::Line(const std::string& key, const std::string& detail) {
-  const std::string line = ReportText(language_, key) + platform::Utf8FromAnsi(detail);
+  const std::string line = ReportText(language_, key) + detail;
   platform::WriteConsoleLine(line);
   ToLog(line);
 }

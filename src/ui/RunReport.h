@@ -1,7 +1,7 @@
 // The lines of a run started with /S: to the console it was started from, and
 // to the /L= log file (UTF-8, CR LF), which also gets a line per file written.
-// Texts are the program's own (CP1252 keys of LocalizedText, in the package's
-// language) followed by names and paths in the system's code page.
+// Each line is one of the program's own texts (a CP1252 key of LocalizedText,
+// in the package's language) and a UTF-8 detail.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,10 @@ class TRunReport {
   void SetLanguage(uint8_t language) { language_ = language; }
   // Creates or empties the log; false when it cannot be created.
   bool OpenLog(const std::string& utf8Path);
-  // A failure or the outcome: the text of `key`, then `detail` (system code
-  // page), to the console and the log.
+  // A failure or the outcome: the text of `key`, then `detail`, to the
+  // console and the log.
   void Line(const std::string& key, const std::string& detail = "");
-  // A file written: its path, to the log only.
+  // A file written: its path (system code page), to the log only.
   void Written(const std::string& path);
 
  private:

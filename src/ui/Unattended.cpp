@@ -82,7 +82,7 @@ int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
     return kExitSessionEnded;
   }
   for (const TFailedEntry& failed : form.FailedEntries)
-    report.Line("Nicht entpackt: ", failed.Name + ": " + failed.Reason);
+    report.Line("Nicht entpackt: ", platform::Utf8FromAnsi(failed.Name) + ": " + failed.Reason);
   if (damaged) {
     report.Line("Fehler beim Entschl\xFCsseln!");
     return kExitNoArchive;
@@ -104,12 +104,12 @@ int RunUnattended(const TSwitches& switches) {
   const bool archive = CheckTrailerMagic(form);
   TRunReport report(archive ? ReadLanguage(form) : 0);
   if (switches.LogFile && !report.OpenLog(*switches.LogFile)) {
-    report.Line("Protokolldatei nicht schreibbar: ", platform::AnsiFromUtf8(*switches.LogFile));
+    report.Line("Protokolldatei nicht schreibbar: ", *switches.LogFile);
     return kExitBadSwitches;
   }
   if (!switches.Unknown.empty()) {
     for (const std::string& argument : switches.Unknown)
-      report.Line("Unbekannter Schalter: ", platform::AnsiFromUtf8(argument));
+      report.Line("Unbekannter Schalter: ", argument);
     return kExitBadSwitches;
   }
   if (!archive) {
@@ -120,7 +120,7 @@ int RunUnattended(const TSwitches& switches) {
 
   std::optional<std::string> password = switches.Password;
   if (switches.PasswordFile && !(password = ReadPasswordFile(*switches.PasswordFile))) {
-    report.Line("Passwortdatei nicht lesbar: ", platform::AnsiFromUtf8(*switches.PasswordFile));
+    report.Line("Passwortdatei nicht lesbar: ", *switches.PasswordFile);
     return kExitBadSwitches;
   }
   if (!password || password->empty()) {
