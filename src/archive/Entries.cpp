@@ -81,7 +81,7 @@ void ExtractEntries(TMainForm& form) {
     const TEntryRecord entry = ReadEntryRecord(form, table, position, key);
     position = entry.BodyOffset + entry.Header.EncryptedSize;
     done += entry.Header.EncryptedSize;
-    form.CurrentFileName = FileNamePart(entry.Name);
+    form.CurrentFileName = platform::ArchiveTextToUtf8(FileNamePart(entry.Name));
 
     std::string problem;
     const std::string path = WriteEntry(

@@ -6,6 +6,7 @@
 
 #include "archive/MainForm.h"
 #include "base/LocalizedText.h"
+#include "platform/Cp1252.h"
 
 inline std::string ControlText(const platform::Control* control) {
   return control ? control->Text() : std::string();
@@ -28,7 +29,8 @@ inline void RequestClose(TMainForm& form) {
   if (form.MainForm) platform::PostCloseRequest(*form.MainForm);
 }
 
-// A language-dependent text in the archive's language.
+// A language-dependent text in the archive's language, in UTF-8 as the window
+// takes it (the table is CP1252 on every system).
 inline std::string Localized(const TMainForm& form, const std::string& key) {
-  return LocalizedText(form.Language, key);
+  return Cp1252ToUtf8(LocalizedText(form.Language, key));
 }

@@ -65,7 +65,7 @@ struct TMainForm {
   // PlainSize of the entry being inflated: the measure of the decompression
   // percentage (ProgressTotal holds the size of the body's ciphertext).
   int32_t EntryPlainSize = 0;
-  std::string CurrentFileName;
+  std::string CurrentFileName;  // UTF-8, as the window shows it
   std::string MessageFilePath;
   std::string RunAfterPath;
   std::string ExtractedFolder;

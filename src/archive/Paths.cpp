@@ -5,19 +5,16 @@
 
 namespace {
 
-constexpr size_t kShortPathLength = 255;
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
 std::string FolderPart(const std::string& path) {
-  const std::string cut = path.substr(0, kShortPathLength);
-  for (size_t i = cut.size(); i >= 2; --i) {
-    char c = cut[i - 1];
-    if (c == ':' || c == '\\') return cut.substr(0, i);
+  for (size_t i = path.size(); i >= 2; --i) {
+    char c = path[i - 1];
+    if (c == ':' || c == '\\') return path.substr(0, i);
   }
-  return cut.substr(0, 1);
+  return path.substr(0, 1);
 }
 
 std::string FileNamePart(const std::string& path) {

@@ -1,12 +1,11 @@
-// Windows path helpers of the extractor. Paths are CP1252 Windows paths; the
-// helpers that look for a folder see only a path's first 255 characters, the
-// length of the short strings the extractor keeps its paths in.
+// Windows path helpers of the extractor. Paths are Windows paths in UTF-8, of
+// any length (the file services take long ones through the \\?\ form).
 #pragma once
 
 #include <string>
 
-// The folder part of the path's first 255 characters: up to and including its
-// last colon or backslash at position 2 or later; else its first character.
+// The folder part of the path: up to and including its last colon or
+// backslash at position 2 or later; else its first character.
 std::string FolderPart(const std::string& path);
 // The text after the last backslash or colon (all of it when there is none).
 std::string FileNamePart(const std::string& path);

@@ -8,6 +8,7 @@
 #include "crypto/PasswordPreparation.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void ShowRunError(TMainForm& form, const std::string& text) {
 std::string FailedEntriesText(const TMainForm& form) {
   std::string text = Localized(form, "Nicht alle Dateien konnten entpackt werden!");
   const std::vector<TFailedEntry>& failed = form.FailedEntries;
-  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i) text += "\r\n" + failed[i].Name;
+  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i) text += "\r\n" + platform::ArchiveTextToUtf8(failed[i].Name);
   if (failed.size() > kFailedNamesShown) text += "\r\n...";
   return text;
 }
@@ -96,7 +97,9 @@ void ExtractAndFinish(TMainForm& form) {
 void RunExtraction(TMainForm& form) {
   if (form.RunInProgress) return;
   TRunScope running(form);
-  form.Password = PreparePassword(ControlText(form.PasswordEdit));
+  // The key is made from the password in the archive's code page, the bytes
+  // the ANSI edit box gave.
+  form.Password = PreparePassword(platform::Utf8ToArchiveText(ControlText(form.PasswordEdit)));
   // A malformed escape empties the password: the run ends without a word.
   if (form.Password.empty()) return;
   HashPassword(form, form.Password);

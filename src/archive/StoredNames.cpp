@@ -8,7 +8,9 @@
 namespace {
 
 constexpr size_t kMaxStepLength = 255;
-// The walk makes an entry's folders from the first 255 characters of its path.
+// A stored name's folders end within its first 255 characters under the
+// shortest base, C:\, as the extractor's short paths held them: what ends
+// beyond is refused, whatever the base.
 constexpr size_t kFolderPathLimit = 255;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -48,7 +50,8 @@ std::string StoredStepProblem(const std::string& step) {
 }
 
 std::string StoredNameRemainder(const std::string& name) {
-  const size_t folderLength = FolderPart(name).size();
+  // A stored name's characters are its bytes.
+  const size_t folderLength = FolderPart(name.substr(0, kFolderPathLimit)).size();
   if (folderLength >= 4) return name.substr(3);
   if (folderLength >= 1) return FileNamePart(name);
   return name;
@@ -70,16 +73,23 @@ std::string RelativePathProblem(const std::string& relative) {
 
 bool SafeRelativePath(const std::string& relative) { return RelativePathProblem(relative).empty(); }
 
+namespace {
+
+// Folders that end too far are refused under any base.
+bool FoldersEndTooFar(const std::string& relative) {
+  const size_t lastSeparator = relative.find_last_of("\\/");
+  return lastSeparator != std::string::npos && 3 + lastSeparator >= kFolderPathLimit;
+}
+
+const char kFoldersTooFar[] = "its folders end beyond the 255th character of any path it could be written to";
+
+}  // namespace
+
 std::string StoredNameProblem(const std::string& name) {
   const std::string relative = StoredNameRemainder(name);
   const std::string problem = RelativePathProblem(relative);
   if (!problem.empty()) return "refused name: " + problem;
-  // Under the shortest base, "C:\": if the folders do not fit there, they fit nowhere.
-  const size_t lastSeparator = relative.find_last_of("\\/");
-  if (lastSeparator != std::string::npos && 3 + lastSeparator >= kFolderPathLimit) {
-    return "its folders end beyond the 255th character of any path it could be written to";
-  }
-  return "";
+  return FoldersEndTooFar(relative) ? kFoldersTooFar : "";
 }
 
 std::string EntryTargetPath(const std::string& base, const std::string& name, std::string* problem) {
@@ -88,10 +98,14 @@ std::string EntryTargetPath(const std::string& base, const std::string& name, st
   const std::string why = base.empty() ? "there is no folder to write it in" : RelativePathProblem(relative);
   if (problem != nullptr) *problem = why.empty() ? "" : "refused name: " + why;
   if (!why.empty()) return "";
+  if (FoldersEndTooFar(relative)) {
+    if (problem != nullptr) *problem = kFoldersTooFar;
+    return "";
+  }
   std::string path = base;
   if (path.back() != '\\') path += '\\';
   // Either slash separates; folders are made up to the last one.
-  for (char c : relative) path += c == '/' ? '\\' : c;
+  for (char c : platform::ArchiveTextToUtf8(relative)) path += c == '/' ? '\\' : c;
   return path;
 }
 

@@ -22,14 +22,15 @@ std::string StoredStepProblem(const std::string& step);
 std::string RelativePathProblem(const std::string& relative);
 bool SafeRelativePath(const std::string& relative);
 // Why an entry with this stored name is not written wherever it is extracted,
-// or "": a refused name, or folders that end beyond the 255 characters of the
-// path the walk makes them from even under the shortest base. For readers that
-// write nothing (dad test).
+// or "": a refused name, or folders that end beyond the 255th character even
+// under the shortest base, "C:\\" (the walk refuses those too). For readers
+// that write nothing (dad test).
 std::string StoredNameProblem(const std::string& name);
 // The folders a walk has made or found: each is checked and created once per
 // run, however many entries it holds.
 using TKnownFolders = std::set<std::string>;
-// The output path of an entry under `base`, as EntryOutputPath gives it, but
+// The output path of an entry under `base` (a host path, UTF-8), the stored
+// name converted from the archive's code page, as EntryOutputPath gives it, but
 // nothing is created: for a walk that plans before it writes.
 std::string EntryTargetPath(const std::string& base, const std::string& name, std::string* problem = nullptr);
 // The output path of an entry; creates its folders unless `known` holds them.

@@ -1,6 +1,6 @@
 #include "base/LocalizedText.h"
 
-#include "platform/Text.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ const TextRow kTexts[] = {
 
 std::string LocalizedText(uint8_t language, const std::string& key) {
   for (const TextRow& row : kTexts) {
-    if (!platform::TextEqualIgnoreCase(key, row.key)) continue;
+    if (Cp1252Upper(key) != Cp1252Upper(row.key)) continue;
     switch (language) {
       case 0: return row.german ? row.german : key;
       case 1: return row.english;

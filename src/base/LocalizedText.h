@@ -6,5 +6,6 @@
 #include <string>
 
 // Language 0 German, 1 English; any other value gives an empty text for every
-// key of the table. A key not in the table comes back unchanged.
+// key of the table. A key not in the table comes back unchanged. Keys and
+// texts are CP1252, and keys match with the CP1252 case fold.
 std::string LocalizedText(uint8_t language, const std::string& key);

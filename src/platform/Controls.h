@@ -251,7 +251,7 @@ bool InsidePump();
 void PostCloseRequest(Control& form);
 bool ProgramEnding();
 
-// MessageBoxA. owner nullptr: no owner window. Returns the IDOK/IDYES/IDNO code.
+// MessageBoxW. owner nullptr: no owner window. Returns the IDOK/IDYES/IDNO code.
 constexpr uint32_t kMbOk = 0x0, kMbYesNo = 0x4, kMbIconQuestion = 0x20, kMbSetForeground = 0x10000;
 constexpr int kIdOk = 1, kIdYes = 6, kIdNo = 7;
 int ShowMessageBox(Control* owner, const std::string& text, const std::string& caption, uint32_t type);

@@ -10,6 +10,9 @@
 // cannot store (the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D
 // count as unassigned, so U+0081 and its kin are refused too).
 std::optional<std::string> Utf8ToCp1252(const std::string& utf8);
+// The same, but a character CP1252 cannot store becomes '?', and a byte that
+// is not part of well-formed UTF-8 is kept as it is.
+std::string Utf8ToCp1252Replacing(const std::string& utf8);
 // Every byte converts; the unassigned bytes become U+0081, U+008D, U+008F,
 // U+0090 and U+009D, as the Windows conversion makes them.
 std::string Cp1252ToUtf8(const std::string& cp1252);

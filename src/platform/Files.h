@@ -1,8 +1,9 @@
 // File services of the platform: the only place that touches the file system.
 //
-// Paths are Windows paths in CP1252 ("C:\Data\a.txt"). The win32 backend hands
-// them to the ANSI API as they are. The headless backend maps them onto the host
-// the way Wine does: "Z:\" is "/", both slashes separate, a path without a drive
+// Paths are Windows paths in UTF-8 ("C:\Data\a.txt"), the program's one form
+// of a host path. The win32 backend hands them to the wide API, an absolute
+// path beyond MAX_PATH in the \\?\ form. The headless backend maps them onto
+// the host the way Wine does: "Z:\" is "/", both slashes separate, a path without a drive
 // is relative to the current folder. Other drive letters do not exist there.
 #pragma once
 
@@ -34,18 +35,18 @@ int64_t FileSize(FileHandle file);
 // tree of small files many times slower to write.
 bool CloseFile(FileHandle file);
 
-// GetModuleFileNameA, unless a test or a tool has set another program file.
+// GetModuleFileNameW, unless a test or a tool has set another program file.
 std::string ProgramFilePath();
 void OverrideProgramFilePath(const std::string& path);
 
-// GetTempPathA: ends in a backslash.
+// GetTempPathW: ends in a backslash.
 std::string TempFolder();
 void OverrideTempFolder(const std::string& path);
 
 // The process's current folder, without a trailing backslash except at a root.
 std::string CurrentFolder();
 
-// GetFileAttributesA succeeds and has the directory bit. Empty path: false.
+// GetFileAttributesW succeeds and has the directory bit. Empty path: false.
 bool FolderExists(const std::string& path);
 bool FileExists(const std::string& path);
 // Creates one folder (its parent must exist). True when it exists afterwards.

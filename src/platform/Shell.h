@@ -16,7 +16,7 @@ struct ShellCall {
   int showCommand;
 };
 
-// ShellExecuteA with no owner window; the result is not reported. Headless,
+// ShellExecuteW with no owner window; the result is not reported. Headless,
 // the call goes nowhere unless a handler takes it.
 void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
                const std::string& folder, int showCommand);

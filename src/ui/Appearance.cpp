@@ -1,6 +1,6 @@
 #include "ui/Appearance.h"
 
-#include "base/LocalizedText.h"
+#include "archive/FormControls.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -32,8 +32,8 @@ void ApplyAppearance(TMainForm& form, const AppearanceRecord& record) {
   SetColors(*form.CancelButton, record.CancelBackColor, record.CancelTextColor);
 
   form.Language = record.LanguageCode;
-  form.PasswordLabel->SetText(LocalizedText(form.Language, "Passwort:"));
-  form.DestinationLabel->SetText(LocalizedText(form.Language, "Zielverzeichnis"));
-  form.OkButton->SetText(LocalizedText(form.Language, "OK"));
-  form.CancelButton->SetText(LocalizedText(form.Language, "Beenden"));
+  form.PasswordLabel->SetText(Localized(form, "Passwort:"));
+  form.DestinationLabel->SetText(Localized(form, "Zielverzeichnis"));
+  form.OkButton->SetText(Localized(form, "OK"));
+  form.CancelButton->SetText(Localized(form, "Beenden"));
 }

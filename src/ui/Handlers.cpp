@@ -1,9 +1,10 @@
 #include "ui/Handlers.h"
 
 #include "archive/Run.h"
-#include "base/LocalizedText.h"
+#include "archive/FormControls.h"
 #include "platform/Controls.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int kEnterKey = 13;
 
 void OkButtonClick(TMainForm& form) {
   if (form.PasswordEdit->Text().empty()) {
-    platform::ShowMessageBox(form.MainForm, LocalizedText(form.Language, "Sie m\xFCssen ein Passwort eingeben!"),
+    platform::ShowMessageBox(form.MainForm, Localized(form, "Sie m\xFCssen ein Passwort eingeben!"),
                              form.MainForm->Text(), platform::kMbOk | platform::kMbSetForeground);
     form.PasswordEdit->SetFocus();
     return;
@@ -23,11 +24,11 @@ void OkButtonClick(TMainForm& form) {
 }
 
 void CancelButtonClick(TMainForm& form) {
-  std::string abortCaption = LocalizedText(form.Language, "Abbruch");
+  std::string abortCaption = Localized(form, "Abbruch");
   // In a language the table does not know every caption is empty, so the
   // caption cannot tell an abort from an exit; a running extraction can.
   bool captionedForAbort =
-      form.CancelButton->Text() == abortCaption || abortCaption == LocalizedText(form.Language, "Beenden");
+      form.CancelButton->Text() == abortCaption || abortCaption == Localized(form, "Beenden");
   // Only a running extraction is aborted; outside one a click exits, whatever
   // the caption says.
   if (captionedForAbort && form.RunInProgress) {
@@ -50,7 +51,7 @@ void MaskButtonClick(TMainForm& form) {
   form.PasswordEdit->Invalidate();
 }
 
-void LinkLabelClick(TMainForm& form) { platform::ShellOpen("open", form.LinkUrl, "", "", platform::kShow); }
+void LinkLabelClick(TMainForm& form) { platform::ShellOpen("open", platform::ArchiveTextToUtf8(form.LinkUrl), "", "", platform::kShow); }
 
 void InfoViewLinkClick(const std::string& link) { platform::ShellOpen("open", link, "", "", platform::kShow); }
 

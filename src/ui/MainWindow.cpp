@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Controls.h"
+#include "platform/Cp1252.h"
 #include "ui/ControlIds.h"
 #include "ui/DefaultLink.h"
 #include "ui/Handlers.h"
@@ -30,7 +31,7 @@ void BuildForm(TMainForm& form) {
   main.SetBounds(180, 154, kFormWidth, kFormHeight);
   main.SetDoubleBuffered(true);
   main.SetMaximizeBox(false);
-  form.FolderDialog.title = "Bitte Zielverzeichnis ausw\xE4hlen";
+  form.FolderDialog.title = Cp1252ToUtf8("Bitte Zielverzeichnis ausw\xE4hlen");
 }
 
 void BuildLinkAndPanel(TMainForm& form) {

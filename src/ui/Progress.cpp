@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/LocalizedText.h"
+#include "archive/FormControls.h"
 #include "base/Percent.h"
 #include "platform/Controls.h"
 
@@ -23,8 +23,8 @@ void ShowDecryptProgress(int32_t done) {
   if (form == nullptr) return;
   if (done == 0) {
     std::string text = form->CurrentFileName.empty()
-                           ? LocalizedText(form->Language, "Initialisierung...")
-                           : LocalizedText(form->Language, "Entschl\xFCssle") + " " + form->CurrentFileName;
+                           ? Localized(*form, "Initialisierung...")
+                           : Localized(*form, "Entschl\xFCssle") + " " + form->CurrentFileName;
     form->StatusLabel->SetText(text);
   } else if (form->ProgressTotal > 0) {
     ShowPercent(*form, Percent(done, form->ProgressTotal));
@@ -39,7 +39,7 @@ void ShowDecompressProgress(TDecompressionStream& stream) {
   // for every entry that compresses; the entry's own size is the right measure.
   int percent = std::min(100, Percent(stream.Position(), form->EntryPlainSize));
   if (percent == 0) {
-    form->StatusLabel->SetText(LocalizedText(form->Language, "Dekomprimiere ") + form->CurrentFileName);
+    form->StatusLabel->SetText(Localized(*form, "Dekomprimiere ") + form->CurrentFileName);
     platform::PumpPaintMessages(*form->StatusLabel);
   }
   ShowPercent(*form, percent);

@@ -1,8 +1,9 @@
 #include "ui/Startup.h"
 
 #include "archive/Trailer.h"
-#include "base/LocalizedText.h"
+#include "archive/FormControls.h"
 #include "platform/Controls.h"
+#include "platform/Text.h"
 #include "ui/Appearance.h"
 #include "ui/DefaultLink.h"
 
@@ -13,7 +14,7 @@ void EnterSetupMode(TMainForm& form) {
     control->SetEnabled(false);
     control->SetVisible(false);
   }
-  form.DestinationLabel->SetText(LocalizedText(form.Language, "Installation"));
+  form.DestinationLabel->SetText(Localized(form, "Installation"));
   form.DestinationLabel->SetBold(true);
 }
 
@@ -27,14 +28,14 @@ void LoadLogoAndInfo(TMainForm& form) {
 void SetLink(TMainForm& form) {
   if (!ReadLinkUrl(form)) form.LinkUrl = kDefaultLinkUrl;
   if (!ReadLinkCaption(form)) form.LinkCaption = DefaultLinkCaption();
-  form.LinkLabel->SetText(form.LinkCaption);
+  form.LinkLabel->SetText(platform::ArchiveTextToUtf8(form.LinkCaption));
 }
 
 // False when the archive has a notice and the user did not answer Yes.
 bool NoticeAccepted(TMainForm& form) {
   std::optional<std::string> notice = ReadNotice(form);
   if (!notice) return true;
-  int answer = platform::ShowMessageBox(nullptr, *notice, LocalizedText(form.Language, "Hinweis"),
+  int answer = platform::ShowMessageBox(nullptr, platform::ArchiveTextToUtf8(*notice), Localized(form, "Hinweis"),
                                         platform::kMbYesNo | platform::kMbIconQuestion);
   return answer == platform::kIdYes;
 }

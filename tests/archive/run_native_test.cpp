@@ -21,11 +21,11 @@ namespace {
 namespace headless = platform::headless;
 using Events = std::vector<std::string>;
 
-const char kWrongMagic[] = "box DAD Fehler: Keine g\xFCltige Roreriderizaz-Datei";
-const char kWrongPassword[] = "box DAD Fehler: Pr\xFC" "fsummenfehler";
+const char kWrongMagic[] = "box DAD Fehler: Keine g\xC3\xBCltige Roreriderizaz-Datei";
+const char kWrongPassword[] = "box DAD Fehler: Pr\xC3\xBC" "fsummenfehler";
 const char kDecryptionFailed[] =
-    "box DAD Fehler: Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC" "bertragen worden";
-const char kFilesDecrypted[] = "Dateien entschl\xFCsselt";
+    "box DAD Fehler: Fehler beim Entschl\xC3\xBCsseln! M\xC3\xB6glicherweise ist das Paket fehlerhaft \xC3\xBC" "bertragen worden";
+const char kFilesDecrypted[] = "Dateien entschl\xC3\xBCsselt";
 
 // Calls `seen` each time the control takes a change of the watched kind.
 class ChangeWatch : public platform::NativeControl {
@@ -381,8 +381,8 @@ TEST_F(Run, TheStatusTextFollowsTheWork) {
 
   RunExtraction(*form_);
 
-  EXPECT_EQ(statusTexts_, (Events{"Bitte etwas Geduld...", "Initialisierung...", "Entschl\xFCssle a.txt",
-                                  "Entschl\xFCssle b.txt", "Dekomprimiere b.txt", kFilesDecrypted}));
+  EXPECT_EQ(statusTexts_, (Events{"Bitte etwas Geduld...", "Initialisierung...", "Entschl\xC3\xBCssle a.txt",
+                                  "Entschl\xC3\xBCssle b.txt", "Dekomprimiere b.txt", kFilesDecrypted}));
   // From 0 up to 100, then the overall count, which ends a little below 100.
   const int64_t bodies = layout.entries[0].encryptedSize + layout.entries[1].encryptedSize;
   const int overall = OverallPercent(2 * bodies, layout.tableLength);

@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
+#include "base/Stream.h"
 
 namespace {
 
@@ -64,6 +65,27 @@ TEST(StoredName, OutputPathCreatesTheFoldersOfAcceptedNamesOnly) {
   EXPECT_FALSE(platform::FolderExists(base + "\\Evil"));
   // Without a base the path would start at the root of the drive.
   EXPECT_EQ(EntryOutputPath("", "C:\\Docs\\a.txt", known), "");
+}
+
+// The stored name, in the archive's code page (CP1252 here), joins the base in
+// UTF-8; the folders are made in full however long the base, and only folders
+// that end beyond 255 characters of the stored name are refused.
+TEST(StoredName, OutputPathConvertsTheNameAndMakesFoldersBeyondMaxPath) {
+  TempFolder temp;
+  std::string base = temp.Path() + "\\Ziel \xC5\x81\xC3\xB3\x64\xC5\xBA";  // Ziel Łódź
+  while (base.size() < 300) base += "\\Ordner mit langem Namen";
+  TKnownFolders known;
+  const std::string path = EntryOutputPath(base, "C:\\\xC4rger\\\xDF.txt", known);
+  EXPECT_EQ(path, base + "\\\xC3\x84rger\\\xC3\x9F.txt");
+  EXPECT_TRUE(platform::FolderExists(base + "\\\xC3\x84rger"));
+  TFileStream file(path, TFileStream::Mode::Create);
+  EXPECT_TRUE(file.IsOpen());
+
+  std::string problem;
+  std::string deep = "C:\\";
+  while (deep.size() < 260) deep += "folder\\";
+  EXPECT_EQ(EntryOutputPath(base, deep + "a.txt", known, &problem), "");
+  EXPECT_NE(problem.find("255th"), std::string::npos) << problem;
 }
 
 TEST(FolderTree, CreatesEveryMissingFolderAndReportsWhetherItExists) {

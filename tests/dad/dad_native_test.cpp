@@ -82,6 +82,30 @@ TEST_F(DadTest, NamesWithUmlautsComeBackAsTheyWere) {
   EXPECT_EQ(TreeOf(Path("out") + in), TreeOf(in));
 }
 
+// --code-page: names, texts and the password are stored in that code page and
+// read back in it; read in another, the same bytes spell other letters.
+TEST_F(DadTest, TheCodePageOfNamesAndTextsIsTheSendersChoice) {
+  const std::string in = Path("kyrillisch");
+  const std::string hello = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  WriteFile(in + "/" + hello + "/\xD1\x84.txt", "f");
+  const std::string password = "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C";  // пароль
+  EXPECT_EQ(RunDad({"pack", "-o", archive_, "-p", password, "--stub", stub_, "-q", in}).status, kExitUsage);
+  ASSERT_EQ(RunDad({"pack", "-o", archive_, "-p", password, "--stub", stub_, "-q", "--code-page", "1251", "--notice",
+                    hello, in})
+                .status,
+            kExitOk);
+  const std::vector<std::string> read = {"-p", password, "--code-page=1251"};
+  ASSERT_EQ(RunDad({"extract", archive_, "-d", Path("out"), "-q", read[0], read[1], read[2]}).status, kExitOk);
+  EXPECT_EQ(TreeOf(Path("out") + in), TreeOf(in));
+  EXPECT_NE(RunDad({"info", archive_, "--code-page", "1251"}).out.find(hello), std::string::npos);
+  // Read as CP1252: the bytes of "Привет" are "Ïðèâåò", and the password cannot be typed.
+  EXPECT_NE(RunDad({"info", archive_}).out.find("\xC3\x8F\xC3\xB0\xC3\xA8\xC3\xA2\xC3\xA5\xC3\xB2"), std::string::npos);
+  EXPECT_EQ(RunDad({"list", archive_, "-p", password}).status, kExitUsage);
+  const DadResult wrong = RunDad({"list", archive_, "-p", "x", "--code-page", "1249"});
+  EXPECT_EQ(wrong.status, kExitUsage);
+  EXPECT_NE(wrong.err.find("--code-page takes a Windows code page from 1250 to 1258"), std::string::npos) << wrong.err;
+}
+
 // The writer takes the prepared bytes; dad takes what a user would type into
 // the window, as UTF-8.
 TEST_F(DadTest, TheTypedPasswordIsPreparedAsTheWindowPreparesIt) {

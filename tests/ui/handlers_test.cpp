@@ -38,7 +38,7 @@ TEST_F(HandlersTest, OkWithBlanksShowsTheBarAndStartsARun) {
   f.OkButton->OnClick();
   EXPECT_TRUE(f.ProgressBar->Visible());
   ASSERT_EQ(Recorded().messageBoxes.size(), 1u);
-  EXPECT_EQ(Recorded().messageBoxes[0].text, "Keine g\xFCltige Roreriderizaz-Datei");
+  EXPECT_EQ(Recorded().messageBoxes[0].text, "Keine g\xC3\xBCltige Roreriderizaz-Datei");
   EXPECT_EQ(Recorded().beeps, std::vector<uint32_t>{48});
 }
 

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, FormIsCentredWithoutMaximizeBox) {
 
 TEST_F(MainWindowTest, KindSpecificSettings) {
   TMainForm& f = Form();
-  EXPECT_EQ(f.FolderDialog.title, "Bitte Zielverzeichnis ausw\xE4hlen");
+  EXPECT_EQ(f.FolderDialog.title, "Bitte Zielverzeichnis ausw\xC3\xA4hlen");
   EXPECT_EQ(f.FolderDialog.owner, f.MainForm);
 
   EXPECT_EQ(f.LinkLabel->ShadowDepth(), 1);

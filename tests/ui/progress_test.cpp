@@ -40,7 +40,7 @@ TEST_F(ProgressTest, DecryptStartNamesTheFileAndLeavesBarAndCaption) {
   EXPECT_EQ(f.StatusLabel->Text(), "Initialisierung...");
   f.CurrentFileName = "a.txt";
   ShowDecryptProgress(0);
-  EXPECT_EQ(f.StatusLabel->Text(), "Entschl\xFCssle a.txt");
+  EXPECT_EQ(f.StatusLabel->Text(), "Entschl\xC3\xBCssle a.txt");
   f.Language = 1;
   ShowDecryptProgress(0);
   EXPECT_EQ(f.StatusLabel->Text(), "Decrypting a.txt");

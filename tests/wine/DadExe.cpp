@@ -28,14 +28,14 @@ std::string Slurp(const std::string& path) {
 
 // The test's own environment, with the locale Wine reads the arguments and
 // the host's file names in, and OMBRIX_STUB as the test wants it.
-std::vector<std::string> DadEnvironment(const std::optional<std::string>& stubVariable) {
+std::vector<std::string> DadEnvironment(const std::optional<std::string>& stubVariable, const std::string& locale) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string variable = *entry;
     const std::string name = variable.substr(0, variable.find('='));
     if (name != "OMBRIX_STUB" && name != "LC_ALL" && name != "LANG" && name != "LC_CTYPE") variables.push_back(variable);
   }
-  variables.push_back("LC_ALL=C.UTF-8");
+  variables.push_back("LC_ALL=" + locale);
   if (stubVariable) variables.push_back("OMBRIX_STUB=" + *stubVariable);
   return variables;
 }
@@ -43,7 +43,7 @@ std::vector<std::string> DadEnvironment(const std::optional<std::string>& stubVa
 }  // namespace
 
 DadOutcome RunDadExe(const std::vector<std::string>& args, const std::string& folder,
-                     const std::optional<std::string>& stubVariable) {
+                     const std::optional<std::string>& stubVariable, const std::string& locale) {
   TempFolder captures;
   const std::string outPath = captures.File("out"), errPath = captures.File("err");
   std::vector<std::string> argv = {SourceDir() + "/scripts/wine-run", DadExePath()};
@@ -51,7 +51,7 @@ DadOutcome RunDadExe(const std::vector<std::string>& args, const std::string& fo
   std::vector<char*> argPointers;
   for (std::string& arg : argv) argPointers.push_back(arg.data());
   argPointers.push_back(nullptr);
-  std::vector<std::string> environment = DadEnvironment(stubVariable);
+  std::vector<std::string> environment = DadEnvironment(stubVariable, locale);
   std::vector<char*> environmentPointers;
   for (std::string& variable : environment) environmentPointers.push_back(variable.data());
   environmentPointers.push_back(nullptr);

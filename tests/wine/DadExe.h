@@ -15,10 +15,12 @@ struct DadOutcome {
 };
 
 // Runs dad.exe with `args` (UTF-8, as typed) in the host folder `folder`,
-// with OMBRIX_STUB set to `stubVariable` or unset. Wine hands the arguments
-// over in UTF-16, read from a UTF-8 locale.
+// with OMBRIX_STUB set to `stubVariable` or unset, under `locale` (LC_ALL),
+// which gives the Windows of the run its ANSI code page. Wine hands the
+// arguments over in UTF-16, read from that UTF-8 locale.
 DadOutcome RunDadExe(const std::vector<std::string>& args, const std::string& folder,
-                     const std::optional<std::string>& stubVariable = std::nullopt);
+                     const std::optional<std::string>& stubVariable = std::nullopt,
+                     const std::string& locale = "C.UTF-8");
 
 // Linux dad in-process in `folder`, without a terminal; `defaultStub` stands
 // for OMBRIX_STUB or the installed stub.

@@ -189,7 +189,9 @@ TEST_F(DadExe, ReadsWhatLinuxDadPacksWithTheSameOutputAndStatus) {
 
 // A name that CP1252 cannot hold is refused, named as typed, never mangled to
 // '?': a stored name, an archive to read and a destination folder.
-TEST_F(DadExe, NamesOutsideCp1252AreRefusedByName) {
+// Stored names the archive's code page cannot hold are refused by name; the
+// host's own paths (the archive, -d) are read in full Unicode.
+TEST_F(DadExe, StoredNamesOutsideCp1252AreRefusedByNameHostPathsAreNot) {
   const std::string omega = "\xCE\xA9.txt", chinese = "\xE4\xB8\xAD.txt";
   WriteText(Path(omega), "Omega");
   WriteText(Path("mixed/ok.txt"), "ok");
@@ -206,8 +208,6 @@ TEST_F(DadExe, NamesOutsideCp1252AreRefusedByName) {
   const Case cases[] = {
       {{"pack", "-o", "new.exe", "-p", kPassword, omega}, omega},
       {{"pack", "-o", "new.exe", "-p", kPassword, "mixed"}, chinese},
-      {{"list", "\xE4\xB8\xAD.exe", "-p", kPassword}, "\xE4\xB8\xAD.exe"},
-      {{"extract", "archive.exe", "-p", kPassword, "-d", "\xCE\xA9mega"}, "\xCE\xA9mega"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,7 +216,14 @@ TEST_F(DadExe, NamesOutsideCp1252AreRefusedByName) {
     EXPECT_NE(refused.err.find(c.name), std::string::npos) << refused.err;
   }
   EXPECT_FALSE(fs::exists(Path("new.exe")));
-  EXPECT_FALSE(fs::exists(Path("\xCE\xA9mega")));
+
+  const DadOutcome listed = RunDadExe({"list", "\xE4\xB8\xAD.exe", "-p", kPassword}, folder_.Path());
+  EXPECT_EQ(listed.status, dad::kExitOk) << listed.err;
+  EXPECT_NE(listed.out.find("liesmich.txt"), std::string::npos) << listed.out;
+  const DadOutcome extracted =
+      RunDadExe({"extract", "archive.exe", "-p", kPassword, "-d", "\xCE\xA9mega", "-q"}, folder_.Path());
+  EXPECT_EQ(extracted.status, dad::kExitOk) << extracted.err;
+  EXPECT_EQ(TreeOf(Path("\xCE\xA9mega/in")), TreeOf(Path("in")));
 }
 
 using DadExeAndTheStub = WineTest;

@@ -3,9 +3,9 @@
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
 #include "base/Exception.h"
+#include "dad/ArchiveCodePage.h"
 #include "dad/HostFiles.h"
 #include "dad/Password.h"
-#include "platform/Cp1252.h"
 #include "platform/Files.h"
 
 namespace dad {
@@ -33,17 +33,12 @@ ArchiveFile::~ArchiveFile() {
 
 int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
   hostPath_ = hostPath;
-  const std::optional<std::string> systemPath = SystemPath(hostPath);
-  if (!systemPath) {
-    err << Prefix() << kPathOutsideCp1252 << "\n";
-    return kExitUsage;
-  }
   std::string problem = HostReadProblem(hostPath);
   if (!problem.empty()) {
     err << Prefix() << "cannot read the file: " << problem << "\n";
     return kExitUsage;
   }
-  platform::OverrideProgramFilePath(*systemPath);
+  platform::OverrideProgramFilePath(SystemPath(hostPath));
   OpenArchive(form_);
   if (!form_.ArchiveStream || !form_.ArchiveStream->IsOpen()) {
     err << Prefix() << "cannot read the file\n";
@@ -124,7 +119,7 @@ std::string DisplayText(const std::string& cp1252) {
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  return Cp1252ToUtf8(text);
+  return FromArchiveText(text);
 }
 
 int OpenAndUnlock(const Invocation& invocation, Console& console, ArchiveFile& archive) {

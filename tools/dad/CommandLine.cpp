@@ -1,6 +1,6 @@
 #include "dad/CommandLine.h"
 
-#include "platform/Cp1252.h"
+#include "dad/ArchiveCodePage.h"
 #include "dad/Password.h"
 #include "dad/TextParsing.h"
 
@@ -31,11 +31,12 @@ struct OptionSpec {
   Apply apply;
 };
 
-// Texts stored in the archive arrive as UTF-8 and are kept as CP1252.
+// Texts stored in the archive arrive as UTF-8 and are kept in its code page.
 bool StoreText(const std::string& value, const char* option, std::string& target, std::string& error) {
-  std::optional<std::string> text = Utf8ToCp1252(value);
+  std::optional<std::string> text = ToArchiveText(value);
   if (!text) {
-    error = std::string("the text of ") + option + " holds a character that the archive's code page (CP1252) cannot store";
+    error = std::string("the text of ") + option + " holds a character that the archive's code page (" +
+            ArchiveCodePageName() + ") cannot store";
     return false;
   }
   target = *text;
@@ -99,6 +100,17 @@ const OptionSpec kOptions[] = {
        i.pack.theme = FindTheme(v);
        if (!i.pack.theme) e = "unknown theme '" + v + "' (see dad pack --help)";
        return i.pack.theme != nullptr;
+     }},
+    {0, "code-page", true, kPack | kInfo | kReaders,
+     [](Invocation& i, const std::string& v, std::string& e) {
+       const std::optional<int> codePage = ParseDecimal(v, 1250, 1258);
+       if (!codePage) {
+         e = "--code-page takes a Windows code page from 1250 to 1258, not '" + v + "'";
+         return false;
+       }
+       i.codePage = *codePage;
+       UseArchiveCodePage(*codePage);
+       return true;
      }},
     {0, "color", true, kPack,
      [](Invocation& i, const std::string& v, std::string& e) {
@@ -206,6 +218,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   invocation.command = *command;
   result.usageOf = *command;
+  // The code page first: the texts of the other options are kept in it.
+  UseArchiveCodePage(kDefaultCodePage);
+  for (size_t at = 1; at < args.size() && args[at] != "--"; ++at) {
+    if (args[at].compare(0, 11, "--code-page") == 0 && !ApplyOption(args, at, invocation, result.error)) return result;
+  }
 
   std::vector<std::string> operands;
   bool optionsEnded = false;

@@ -20,12 +20,12 @@ struct PackOptions {
   std::optional<std::string> stub;
   bool setup = false;
   bool generatePassword = false;  // a random password, shown once
-  std::optional<std::string> runName;  // CP1252, as stored relative (/ or \)
+  std::optional<std::string> runName;  // in the archive's code page, as stored relative (/ or \)
   std::optional<std::string> messageFile;
   bool store = false;
   std::optional<int> level;  // 1-9; none: the default
   std::optional<std::string> logoFile, infoFile;
-  std::string linkUrl, linkCaption, notice;  // CP1252; empty: not stored
+  std::string linkUrl, linkCaption, notice;  // in the archive's code page; empty: not stored
   std::optional<uint8_t> language;           // 0 German, 1 English
   const Theme* theme = nullptr;              // none: the default theme
   bool noLogo = false;                       // no logo given: none rather than the theme's
@@ -36,12 +36,13 @@ struct Invocation {
   Command command = Command::Help;
   bool help = false;  // "dad COMMAND --help"
   std::string archive;
-  std::optional<std::string> password;      // the typed text, CP1252, escapes valid
+  std::optional<std::string> password;      // the typed text in the archive's code page, escapes valid
   std::optional<std::string> passwordFile;  // host path
   bool json = false;
   bool quiet = false;
   std::optional<std::string> directory;  // extract -d
   std::optional<int> jobs;               // test, extract -j: workers; 1: the extractor's walk alone
+  int codePage = 1252;                   // --code-page: of the archive's names and texts
   PackOptions pack;
 };
 

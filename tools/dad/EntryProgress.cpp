@@ -1,6 +1,5 @@
 #include "dad/EntryProgress.h"
 
-#include "platform/Cp1252.h"
 
 namespace dad {
 
@@ -31,6 +30,6 @@ void EntryProgress::OnDecrypt(int32_t done) {
   active->Show();
 }
 
-void EntryProgress::Show() { bar_.Update(Cp1252ToUtf8(form_.CurrentFileName), finished_ + current_); }
+void EntryProgress::Show() { bar_.Update(form_.CurrentFileName, finished_ + current_); }
 
 }  // namespace dad

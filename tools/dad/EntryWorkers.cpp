@@ -14,6 +14,7 @@
 #include "dad/Workers.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace dad {
 
@@ -85,7 +86,7 @@ class Workforce {
     Worker& self = *workers_[static_cast<size_t>(worker)];
     ThisWorkers<Worker>() = &self;
     self.entryDone = 0;
-    self.form.CurrentFileName = FileNamePart(entries_[entry].Name);
+    self.form.CurrentFileName = platform::ArchiveTextToUtf8(FileNamePart(entries_[entry].Name));
     if (countNames_) done_ += entries_[entry].NameLength;
     current_ = entry;
     return self.form;
@@ -99,7 +100,7 @@ class Workforce {
 
   void Show() {
     const size_t entry = current_;
-    if (entry < entries_.size()) bar_.Update(Cp1252ToUtf8(FileNamePart(entries_[entry].Name)), done_);
+    if (entry < entries_.size()) bar_.Update(platform::ArchiveTextToUtf8(FileNamePart(entries_[entry].Name)), done_);
   }
 
  private:
@@ -113,6 +114,14 @@ class Workforce {
 
 }  // namespace
 
+namespace {
+
+// Paths that fold alike are one file to Windows. Folded in the archive's code
+// page, where the stored part of every path comes from.
+std::string Folded(const std::string& path) { return Cp1252Upper(platform::Utf8ToArchiveText(path)); }
+
+}  // namespace
+
 std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TEntryRecord>& entries) {
   const size_t count = entries.size();
   std::vector<std::string> targets(count);
@@ -121,11 +130,11 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
   for (size_t i = 0; i < count; ++i) {
     targets[i] = EntryTargetPath(base, entries[i].Name);
     if (targets[i].empty()) continue;
-    taken.insert(Cp1252Upper(targets[i]));
-    for (const std::string& folder : FoldersBelow(base, targets[i])) taken.insert(Cp1252Upper(folder));
+    taken.insert(Folded(targets[i]));
+    for (const std::string& folder : FoldersBelow(base, targets[i])) taken.insert(Folded(folder));
     // A stored file that a walk's part file could meet: only the walk's own
     // part files then give the walk's outcome.
-    if (EndsWith(Cp1252Upper(targets[i]), Cp1252Upper(kPartSuffix))) ownParts = false;
+    if (EndsWith(Folded(targets[i]), Cp1252Upper(kPartSuffix))) ownParts = false;
   }
 
   std::vector<EntryPlan> plans(count);
@@ -139,11 +148,11 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     const std::string walkPart = PartFilePath(target);
     const std::string ownPart = target.substr(0, target.rfind('\\') + 1) + "~" + std::to_string(i) + kPartSuffix;
     const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kRoomyPath;
-    plan.part = ownParts && ownFits && !taken.count(Cp1252Upper(ownPart)) ? ownPart : walkPart;
+    plan.part = ownParts && ownFits && !taken.count(Folded(ownPart)) ? ownPart : walkPart;
 
     std::vector<size_t>& after = plan.after;
     auto asFile = [&](const std::string& path) {
-      Touches& touches = touched[Cp1252Upper(path)];
+      Touches& touches = touched[Folded(path)];
       if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
       after.insert(after.end(), touches.foldersSince.begin(), touches.foldersSince.end());
       touches.lastFile = static_cast<long>(i);
@@ -152,7 +161,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     asFile(target);
     asFile(plan.part);
     for (const std::string& folder : FoldersBelow(base, target)) {
-      Touches& touches = touched[Cp1252Upper(folder)];
+      Touches& touches = touched[Folded(folder)];
       if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
       touches.foldersSince.push_back(i);
     }

@@ -58,12 +58,7 @@ int RunExtract(const Invocation& invocation, Console& console) {
 
   const std::string directory = invocation.directory.value_or(".");
   TMainForm& form = archive.Form();
-  const std::optional<std::string> destination = SystemFolderPath(directory);
-  if (!destination) {
-    console.err << "dad: " << directory << ": " << kPathOutsideCp1252 << "\n";
-    return kExitUsage;
-  }
-  form.Destination = *destination;
+  form.Destination = SystemFolderPath(directory);
   while (form.Destination.size() > 3 && form.Destination.back() == '\\') form.Destination.pop_back();
   form.DestinationExists = CreateFolderTree(form.Destination) && platform::FolderExists(form.Destination);
   if (!form.DestinationExists) {

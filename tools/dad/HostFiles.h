@@ -2,7 +2,7 @@
 // UTF-8 on both systems. Linux takes it as it is; Windows through the wide
 // API, so that no name is mangled to '?' on the way. The extractor's code
 // reads and writes through platform/Files.h, which takes Windows paths in
-// CP1252: SystemPath gives that form. One implementation per system, under
+// UTF-8: SystemPath gives that form. One implementation per system, under
 // the same name: posix/HostFiles.cpp and win32/HostFiles.cpp. Opening a file
 // is the writer's OpenHostFile (writer/WriterFiles.h).
 #pragma once
@@ -51,16 +51,10 @@ std::string ReplaceHostFile(const std::string& from, const std::string& to);
 void RemoveHostFile(const std::string& path);
 
 // The path platform/Files.h takes for a host path: on Linux "Z:" and the
-// absolute path (platform::headless::WindowsPath), on Windows the path in
-// CP1252, which the system file layer hands to the ANSI API. Nothing where
-// CP1252 cannot hold it (on Windows only: Linux keeps such a name in UTF-8).
-std::optional<std::string> SystemPath(const std::string& hostPath);
+// absolute path (platform::headless::WindowsPath), on Windows the path itself,
+// which the system file layer hands to the wide API.
+std::string SystemPath(const std::string& hostPath);
 // The same for a folder, made absolute and without "." and ".." steps.
-std::optional<std::string> SystemFolderPath(const std::string& hostPath);
-
-// Why SystemPath gave nothing, after the path.
-constexpr const char kPathOutsideCp1252[] =
-    "the path holds a character that CP1252, the code page of the extractor's file access on Windows, "
-    "cannot hold";
+std::string SystemFolderPath(const std::string& hostPath);
 
 }  // namespace dad

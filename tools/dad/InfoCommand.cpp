@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/Cp1252.h"
+#include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Json.h"
 
@@ -19,7 +19,7 @@ std::string LanguageName(uint8_t code) {
 
 void WriteOptionalText(JsonWriter& json, const char* key, const std::optional<std::string>& text) {
   json.Key(key);
-  if (text) json.String(Cp1252ToUtf8(*text));
+  if (text) json.String(FromArchiveText(*text));
   else json.Null();
 }
 

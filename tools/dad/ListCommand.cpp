@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "archive/Format.h"
+#include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Json.h"
-#include "platform/Cp1252.h"
 
 namespace dad {
 
@@ -22,7 +22,7 @@ std::string ListJson(const ArchiveFile& archive) {
   json.Key("entries").BeginArray();
   for (const TEntryRecord& entry : archive.Entries()) {
     json.BeginObject();
-    json.Key("name").String(Cp1252ToUtf8(entry.Name));
+    json.Key("name").String(FromArchiveText(entry.Name));
     json.Key("size").Number(entry.Header.PlainSize);
     json.Key("storedSize").Number(entry.Header.StoredSize);
     json.Key("encryptedSize").Number(entry.Header.EncryptedSize);

@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "base/ByteOrder.h"
+#include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
 #include "dad/HostFiles.h"
 #include "dad/Json.h"
@@ -25,7 +26,6 @@
 #include "dad/Themes.h"
 #include "dad/Workers.h"
 #include "dad/writer/ArchiveWriter.h"
-#include "platform/Cp1252.h"
 #include "platform/Text.h"
 
 namespace dad {
@@ -99,7 +99,7 @@ size_t RunIndex(const std::string& runName, const std::vector<PackInput>& files)
   for (size_t i = 0; i < files.size(); ++i) {
     if (platform::TextEqualIgnoreCase(files[i].relativeName, wanted)) return i;
   }
-  throw PackFailure{kExitUsage, "--run " + Cp1252ToUtf8(runName) + ": no stored file has that name"};
+  throw PackFailure{kExitUsage, "--run " + FromArchiveText(runName) + ": no stored file has that name"};
 }
 
 // The theme's colours, the --color settings over them, the language.
@@ -182,7 +182,7 @@ void WriteWithProgress(const ArchiveSpec& spec, const std::string& path, const s
                    [&] {
                      int64_t written = FileSizeOf(path);
                      size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
-                     bar.Update(files.empty() ? "" : Cp1252ToUtf8(files[std::min(at, files.size() - 1)].relativeName),
+                     bar.Update(files.empty() ? "" : FromArchiveText(files[std::min(at, files.size() - 1)].relativeName),
                                 std::min(written, total));
                    },
                    std::chrono::milliseconds(100));

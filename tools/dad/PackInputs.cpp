@@ -9,7 +9,7 @@
 #include "dad/HostFiles.h"
 #include "dad/TextParsing.h"
 #include "dad/writer/WriterFiles.h"
-#include "platform/Cp1252.h"
+#include "dad/ArchiveCodePage.h"
 #include "platform/Text.h"
 
 namespace dad {
@@ -101,8 +101,11 @@ class Walker {
     size_t start = 0;
     while (start <= relative.size()) {
       size_t end = std::min(relative.find('/', start), relative.size());
-      std::optional<std::string> component = Utf8ToCp1252(relative.substr(start, end - start));
-      if (!component) return Fail(hostPath + ": the name holds a character that the archive's code page (CP1252) cannot store");
+      std::optional<std::string> component = ToArchiveText(relative.substr(start, end - start));
+      if (!component) {
+        return Fail(hostPath + ": the name holds a character that the archive's code page (" + ArchiveCodePageName() +
+                    ") cannot store");
+      }
       std::string problem = StoredStepProblem(*component);
       if (!problem.empty()) return Fail(hostPath + ": cannot be stored, " + problem);
       stored += (stored.empty() ? "" : "\\") + *component;
@@ -149,7 +152,7 @@ std::string FindClashingNames(const std::vector<PackInput>& files) {
     }
     for (const PackInput* other : buckets[key]) {
       if (platform::TextEqualIgnoreCase(other->relativeName, file.relativeName)) {
-        return "'" + Cp1252ToUtf8(other->relativeName) + "' and '" + Cp1252ToUtf8(file.relativeName) + "'";
+        return "'" + FromArchiveText(other->relativeName) + "' and '" + FromArchiveText(file.relativeName) + "'";
       }
     }
     buckets[key].push_back(&file);

@@ -12,14 +12,14 @@
 
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
-#include "platform/Cp1252.h"
+#include "dad/ArchiveCodePage.h"
 
 namespace dad {
 
 std::optional<std::string> TypedPassword(const std::string& utf8, std::string& error) {
-  std::optional<std::string> typed = Utf8ToCp1252(utf8);
+  std::optional<std::string> typed = ToArchiveText(utf8);
   if (!typed) {
-    error = "the password holds a character that the archive's code page (CP1252) cannot store";
+    error = "the password holds a character that the archive's code page (" + ArchiveCodePageName() + ") cannot store";
   } else if (typed->empty()) {
     error = "the password is empty";
   } else if (PreparePassword(*typed).empty()) {

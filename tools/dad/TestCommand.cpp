@@ -6,12 +6,12 @@
 
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
+#include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
 #include "dad/EntryWorkers.h"
 #include "dad/Json.h"
 #include "dad/Workers.h"
-#include "platform/Cp1252.h"
 
 namespace dad {
 
@@ -52,7 +52,7 @@ std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar, int wor
   } else {
     EntryProgress progress(archive.Form(), bar);
     for (const TEntryRecord& entry : archive.Entries()) {
-      archive.Form().CurrentFileName = FileNamePart(entry.Name);
+      archive.Form().CurrentFileName = FromArchiveText(FileNamePart(entry.Name));
       findings.push_back({entry.Name, EntryProblem(archive.Form(), key, entry)});
     }
   }
@@ -68,7 +68,7 @@ std::string TestJson(const std::vector<Finding>& findings, size_t failed) {
   json.Key("entries").BeginArray();
   for (const Finding& finding : findings) {
     json.BeginObject();
-    json.Key("name").String(Cp1252ToUtf8(finding.name));
+    json.Key("name").String(FromArchiveText(finding.name));
     json.Key("ok").Bool(finding.problem.empty());
     json.Key("problem");
     if (finding.problem.empty()) json.Null();

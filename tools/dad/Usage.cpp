@@ -23,6 +23,10 @@ const char* const kPasswordHelp =
     "  --password-file FILE  the password is the first line of FILE\n"
     "                        (without either, it is asked for on the terminal)\n";
 
+const char* const kCodePageHelp =
+    "  --code-page N         the Windows code page of the archive's names and\n"
+    "                        texts, 1250-1258 (default 1252): the recipients'\n";
+
 const char* const kExitHelp =
     "exit status: 0 all well, 1 some entries failed, 2 usage error or unreadable\n"
     "input file, 3 not an archive or damaged, 4 wrong password\n";
@@ -61,18 +65,21 @@ const char* const kPackHelp =
     "                        #RRGGBB or sys:N; repeatable. FIELD is one of:\n"
     "%FIELDS%"
     "  --json                one JSON document instead of the summary\n"
-    "  -q                    no progress, no notes; errors and warnings only\n";
+    "  -q                    no progress, no notes; errors and warnings only\n"
+    "%CODEPAGE%";
 
 const char* const kInfoHelp =
     "usage: dad info ARCHIVE [--json]\n"
     "Shows what the archive carries around its entries; needs no password.\n\n"
-    "  --json                one JSON document instead of the text\n";
+    "  --json                one JSON document instead of the text\n"
+    "%CODEPAGE%";
 
 const char* const kListHelp =
     "usage: dad list ARCHIVE [-p PASSWORD] [--json]\n"
     "Lists every entry: name, size, stored size, compressed, run-after mark.\n\n"
     "%PASSWORD%"
-    "  --json                one JSON document instead of the table\n";
+    "  --json                one JSON document instead of the table\n"
+    "%CODEPAGE%";
 
 const char* const kTestHelp =
     "usage: dad test ARCHIVE [-p PASSWORD] [--json] [-j N]\n"
@@ -82,7 +89,8 @@ const char* const kTestHelp =
     "  -q                    no progress; errors only\n"
     "  -j N, --jobs=N        N workers, each taking whole entries (default: one\n"
     "                        per core, at least two); 1: the extractor's own\n"
-    "                        walk, one entry after the other, with zlib\n";
+    "                        walk, one entry after the other, with zlib\n"
+    "%CODEPAGE%";
 
 const char* const kExtractHelp =
     "usage: dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q] [-j N]\n"
@@ -94,7 +102,8 @@ const char* const kExtractHelp =
     "  -q                    no progress, no notes; errors only\n"
     "  -j N, --jobs=N        N workers, each taking whole entries (default: one\n"
     "                        per core, at least two); 1: the extractor's own\n"
-    "                        walk, one entry after the other, with zlib\n";
+    "                        walk, one entry after the other, with zlib\n"
+    "%CODEPAGE%";
 
 std::string Replace(std::string text, const std::string& mark, const std::string& by) {
   size_t at = text.find(mark);
@@ -137,7 +146,7 @@ std::string Usage(std::optional<Command> command) {
     case Command::Extract: text = kExtractHelp; break;
     default: return std::string(kSynopsis) + "\nMakes, inspects, tests and extracts Ombrix archives.\n\n" + kExitHelp;
   }
-  return Replace(text, "%PASSWORD%", kPasswordHelp) + "\n" + kExitHelp;
+  return Replace(Replace(text, "%PASSWORD%", kPasswordHelp), "%CODEPAGE%", kCodePageHelp) + "\n" + kExitHelp;
 }
 
 }  // namespace dad

@@ -35,17 +35,17 @@ class TPumpScope {
 
 using win32::Native;
 
-void RegisterClassOf(const char* name, UINT style, HICON icon, HICON smallIcon) {
-  WNDCLASSEXA windowClass = {};
+void RegisterClassOf(const wchar_t* name, UINT style, HICON icon, HICON smallIcon) {
+  WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = style;
   windowClass.lpfnWndProc = &Native::WindowProc;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   windowClass.hIcon = icon;
   windowClass.hIconSm = smallIcon;
   windowClass.lpszClassName = name;
-  RegisterClassExA(&windowClass);
+  RegisterClassExW(&windowClass);
 }
 
 std::unique_ptr<Native> NewNative(Control& control) {
@@ -93,10 +93,10 @@ namespace win32 {
 void MarkEnding() { ending = true; }
 
 void RegisterWindowClasses() {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
   auto icon = [instance](int sizeMetric) {
     int size = GetSystemMetrics(sizeMetric);
-    return static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   };
   RegisterClassOf(kFormClass, 0, icon(SM_CXICON), icon(SM_CXSMICON));
   RegisterClassOf(kLabelClass, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
@@ -113,7 +113,7 @@ void InitPlatform() {
   done = true;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
-  LoadLibraryA("riched20.dll");
+  LoadLibraryW(L"riched20.dll");
   // The folder browser and shell launches want COM on this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   win32::RegisterWindowClasses();
@@ -139,7 +139,7 @@ int RunMessageLoop(Control& form) {
   while (!ending && IsWindow(window)) {
     // The program waits for the user: everything held back is shown first.
     Native::ShowHeldChanges(true);
-    BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == -1) break;
     TakeMessage(message);
   }
@@ -151,7 +151,7 @@ void PumpPendingMessages() {
   TPumpScope pumping;
   Native::ShowHeldChanges(false);
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) TakeMessage(message);
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) TakeMessage(message);
 }
 
 void PumpPaintMessages(Control& window) {
@@ -160,15 +160,15 @@ void PumpPaintMessages(Control& window) {
   TPumpScope pumping;
   MSG message;
   // A paint request of the window or one of its children is still waiting.
-  while (PeekMessageA(&message, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) break;
+  while (PeekMessageW(&message, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
     TakeMessage(message);
   }
 }
 
 void PostCloseRequest(Control& form) {
   HWND window = win32::WindowOf(&form);
-  if (window == nullptr || !PostMessageA(window, WM_CLOSE, 0, 0)) ending = true;
+  if (window == nullptr || !PostMessageW(window, WM_CLOSE, 0, 0)) ending = true;
 }
 
 void LetMessagesThrough() {

@@ -15,9 +15,9 @@ HFONT ControlFont(const Control& control) {
   if (!control.HasFont()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HFONT& font = fonts[control.Bold() ? 1 : 0];
   if (font == nullptr) {
-    font = CreateFontA(0, 0, 0, 0, control.Bold() ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    font = CreateFontW(0, 0, 0, 0, control.Bold() ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       "MS Sans Serif");
+                       L"MS Sans Serif");
   }
   return font;
 }
@@ -25,7 +25,7 @@ HFONT ControlFont(const Control& control) {
 void FillColor(HDC dc, const RECT& area, uint32_t rgb) {
   // An opaque empty text output fills without making a brush.
   SetBkColor(dc, rgb);
-  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
 }
 
 OffscreenImage::~OffscreenImage() { Release(); }

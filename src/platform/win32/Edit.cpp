@@ -14,13 +14,13 @@ class Edit : public Native {
   void Create(HWND parent) override {
     DWORD style = CommonStyle() | ES_LEFT | ES_AUTOHSCROLL;
     if (control_.PasswordChar() != 0) style |= ES_PASSWORD;
-    CreateSystem("EDIT", style, BorderExStyle(), parent);
+    CreateSystem(L"EDIT", style, BorderExStyle(), parent);
     ApplyPasswordChar();
   }
 
  protected:
   void ApplyPasswordChar() override {
-    SendMessageA(hwnd_, EM_SETPASSWORDCHAR, static_cast<unsigned char>(control_.PasswordChar()), 0);
+    SendMessageW(hwnd_, EM_SETPASSWORDCHAR, static_cast<unsigned char>(control_.PasswordChar()), 0);
     Invalidate();
   }
 

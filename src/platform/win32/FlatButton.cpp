@@ -18,7 +18,7 @@ class FlatButton : public Native {
  public:
   using Native::Native;
 
-  void Create(HWND parent) override { CreateSystem("BUTTON", CommonStyle() | BS_OWNERDRAW, 0, parent); }
+  void Create(HWND parent) override { CreateSystem(L"BUTTON", CommonStyle() | BS_OWNERDRAW, 0, parent); }
 
  protected:
   bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
@@ -111,11 +111,11 @@ class FlatButton : public Native {
     }
     RECT caption = client;
     if (pressed) OffsetRect(&caption, control_.CaptionShiftX(), control_.CaptionShiftY());
-    std::string text = control_.StoredText();
+    const std::wstring text = Wide(control_.StoredText());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, control_.Enabled() ? ResolveColor(control_.FontColor()) : GetSysColor(COLOR_GRAYTEXT));
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(control_));
-    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &caption,
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &caption,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
   }

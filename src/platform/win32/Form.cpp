@@ -23,7 +23,7 @@ class Form : public Native {
   void Draw(HDC dc, const RECT& client) override { FillColor(dc, client, ResolveColor(control_.Color())); }
 
   void ApplyStyle() override {
-    SetWindowLongPtrA(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(FrameStyle() | (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE)));
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(FrameStyle() | (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE)));
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
 
@@ -54,7 +54,7 @@ class Form : public Native {
           if (!InsidePump()) {
             DestroyWindow(hwnd_);
             // A message loop waiting for a message would not see the end.
-            PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
           }
         }
         return 0;

@@ -8,11 +8,11 @@ namespace platform::win32 {
 namespace {
 
 void DrawLabelText(HDC dc, const Control& control, RECT area, uint32_t rgb, UINT format) {
-  std::string text = control.StoredText();
+  const std::wstring text = Wide(control.StoredText());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, rgb);
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(control));
-  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &area, format | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &area, format | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, oldFont);
 }
 

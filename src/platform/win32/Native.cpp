@@ -54,8 +54,8 @@ bool SameRect(const Rect& a, const Rect& b) {
 // procedure (a control's own inner window) may use its user data otherwise.
 Native* NativeOf(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
-  if (GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Native::WindowProc)) return nullptr;
-  return reinterpret_cast<Native*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Native::WindowProc)) return nullptr;
+  return reinterpret_cast<Native*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 HWND WindowOf(const Control* control) {
@@ -74,10 +74,10 @@ Native::~Native() {
 LRESULT CALLBACK Native::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Native* native = NativeOf(hwnd);
   if (native == nullptr && message == WM_NCCREATE) {
-    native = static_cast<Native*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    native = static_cast<Native*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
     if (native != nullptr) native->Attach(hwnd);
   }
-  if (native == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (native == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (HWND child = NotifyingChild(message, wParam, lParam)) {
     Native* about = NativeOf(child);
     LRESULT result = 0;
@@ -120,41 +120,41 @@ LRESULT Native::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Native::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (baseProc_ != nullptr) return CallWindowProcA(baseProc_, hwnd_, message, wParam, lParam);
-  return DefWindowProcA(hwnd_, message, wParam, lParam);
+  if (baseProc_ != nullptr) return CallWindowProcW(baseProc_, hwnd_, message, wParam, lParam);
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 bool Native::Reflected(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
 void Native::Attach(HWND hwnd) {
   hwnd_ = hwnd;
-  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 void Native::Detach() {
-  if (baseProc_ != nullptr) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+  if (baseProc_ != nullptr) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   baseProc_ = nullptr;
   hwnd_ = nullptr;
 }
 
-void Native::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent) {
+void Native::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
   Rect b = control_.Bounds();
   HMENU id = parent != nullptr ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_.Id())) : nullptr;
-  CreateWindowExA(exStyle, className, control_.StoredText().c_str(), style, b.left, b.top, b.width, b.height, parent,
-                  id, GetModuleHandleA(nullptr), this);
+  CreateWindowExW(exStyle, className, Wide(control_.StoredText()).c_str(), style, b.left, b.top, b.width, b.height,
+                  parent, id, GetModuleHandleW(nullptr), this);
 }
 
-void Native::CreateSystem(const char* className, DWORD style, DWORD exStyle, HWND parent) {
+void Native::CreateSystem(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
   Rect b = control_.Bounds();
-  HWND hwnd = CreateWindowExA(exStyle, className, control_.StoredText().c_str(), style, b.left, b.top, b.width,
+  HWND hwnd = CreateWindowExW(exStyle, className, Wide(control_.StoredText()).c_str(), style, b.left, b.top, b.width,
                               b.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_.Id())),
-                              GetModuleHandleA(nullptr), nullptr);
+                              GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) return;
   Attach(hwnd);
   baseProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Native::WindowProc)));
-  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(control_)), FALSE);
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Native::WindowProc)));
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(control_)), FALSE);
 }
 
 DWORD Native::CommonStyle() const {
@@ -166,8 +166,8 @@ DWORD Native::CommonStyle() const {
 }
 
 void Native::ApplyBorder() {
-  LONG_PTR exStyle = GetWindowLongPtrA(hwnd_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE);
-  SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, exStyle | static_cast<LONG_PTR>(BorderExStyle()));
+  LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE);
+  SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | static_cast<LONG_PTR>(BorderExStyle()));
   SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
@@ -224,7 +224,7 @@ void Native::Show(Change change) {
       ApplyBounds();
       break;
     case Change::Text:
-      SetWindowTextA(hwnd_, control_.StoredText().c_str());
+      SetWindowTextW(hwnd_, Wide(control_.StoredText()).c_str());
       FitToText();
       Invalidate();
       break;
@@ -273,24 +273,24 @@ void Native::ApplyBounds() {
 void Native::ApplyColors() { Invalidate(); }
 
 void Native::ApplyFont() {
-  if (baseProc_ != nullptr) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(control_)), TRUE);
+  if (baseProc_ != nullptr) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(control_)), TRUE);
   FitToText();
   Invalidate();
 }
 
 void Native::ApplyStyle() {
-  LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE);
+  LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
   style = control_.TabStop() ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
-  SetWindowLongPtrA(hwnd_, GWL_STYLE, style);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
   FitToText();
   Invalidate();
 }
 
 std::string Native::ReadText() {
   if (hwnd_ == nullptr) return control_.StoredText();
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd_)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(hwnd_, &text[0], static_cast<int>(text.size()))));
-  return text;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, &text[0], static_cast<int>(text.size()))));
+  return Utf8(text);
 }
 
 bool Native::HasFocus() { return hwnd_ != nullptr && GetFocus() == hwnd_; }
@@ -338,13 +338,13 @@ void Native::Invalidate() { InvalidateRect(hwnd_, nullptr, TRUE); }
 
 void Native::FitToText() {
   if (!control_.AutoSize() || hwnd_ == nullptr) return;
-  std::string text = control_.StoredText();
+  const std::wstring text = Wide(control_.StoredText());
   HDC dc = GetDC(hwnd_);
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(control_));
   SIZE extent = {0, 0};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
-  TEXTMETRICA metrics;
-  GetTextMetricsA(dc, &metrics);
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
   SelectObject(dc, oldFont);
   ReleaseDC(hwnd_, dc);
   Rect b = control_.Bounds();

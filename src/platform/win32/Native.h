@@ -15,6 +15,7 @@
 
 #include "platform/Controls.h"
 #include "platform/win32/Drawing.h"
+#include "platform/win32/system/WideText.h"
 
 namespace platform::win32 {
 
@@ -72,8 +73,8 @@ class Native : public NativeControl {
 
   // Window of an own class (see RegisterWindowClasses) or a subclassed system
   // control, at the control's bounds, with its id, text and visibility.
-  void CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent);
-  void CreateSystem(const char* className, DWORD style, DWORD exStyle, HWND parent);
+  void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
+  void CreateSystem(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
   // Styles that follow the control's state: visible, disabled, tab stop.
   DWORD CommonStyle() const;
   // Kinds with a frame: a sunken edge while the control has a border.
@@ -123,11 +124,11 @@ std::unique_ptr<Native> NewProgressBar(Control& control);
 std::unique_ptr<Native> NewRichView(Control& control);
 
 // Class names of our own window kinds, registered once by InitPlatform.
-constexpr const char* kFormClass = "OmbrixForm";
-constexpr const char* kLabelClass = "OmbrixLabel";
-constexpr const char* kShadowLabelClass = "OmbrixShadowLabel";
-constexpr const char* kPanelClass = "OmbrixPanel";
-constexpr const char* kPaintBoxClass = "OmbrixPaintBox";
+constexpr const wchar_t* kFormClass = L"OmbrixForm";
+constexpr const wchar_t* kLabelClass = L"OmbrixLabel";
+constexpr const wchar_t* kShadowLabelClass = L"OmbrixShadowLabel";
+constexpr const wchar_t* kPanelClass = L"OmbrixPanel";
+constexpr const wchar_t* kPaintBoxClass = L"OmbrixPaintBox";
 void RegisterWindowClasses();
 
 // Message loop pieces (Navigation.cpp, Application.cpp).

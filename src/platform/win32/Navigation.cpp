@@ -47,7 +47,7 @@ bool HandleTab(const MSG& message) {
   if (next == nullptr) return true;
   next->SetFocus();
   // As in a dialog: text reached by Tab is selected, so typing replaces it.
-  if (next->Kind() == ControlKind::Edit) SendMessageA(WindowOf(next), EM_SETSEL, 0, -1);
+  if (next->Kind() == ControlKind::Edit) SendMessageW(WindowOf(next), EM_SETSEL, 0, -1);
   return true;
 }
 
@@ -77,7 +77,7 @@ Control* NextTabStop(Control& form, Control* current, bool backward) {
 void ProcessMessage(const MSG& message) {
   if (HandleTab(message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 }  // namespace platform::win32

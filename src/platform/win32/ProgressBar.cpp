@@ -12,7 +12,7 @@ namespace {
 // switched off here (uxtheme.dll is looked up: it may be absent).
 void DropTheme(HWND hwnd) {
   using SetWindowThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  HMODULE uxtheme = LoadLibraryA("uxtheme.dll");
+  HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
   if (uxtheme == nullptr) return;
   auto setTheme = reinterpret_cast<SetWindowThemeProc>(
       reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")));
@@ -24,21 +24,21 @@ class ProgressBar : public Native {
   using Native::Native;
 
   void Create(HWND parent) override {
-    CreateSystem(PROGRESS_CLASSA, CommonStyle() | PBS_SMOOTH, 0, parent);
+    CreateSystem(PROGRESS_CLASSW, CommonStyle() | PBS_SMOOTH, 0, parent);
     if (hwnd_ == nullptr) return;
     DropTheme(hwnd_);
-    SendMessageA(hwnd_, PBM_SETRANGE32, 0, 100);
+    SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
     ApplyColors();
     ApplyProgress();
   }
 
  protected:
   void ApplyColors() override {
-    SendMessageA(hwnd_, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(ResolveColor(control_.BarColor())));
+    SendMessageW(hwnd_, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(ResolveColor(control_.BarColor())));
   }
 
   // The control shows positions above its range as a full bar.
-  void ApplyProgress() override { SendMessageA(hwnd_, PBM_SETPOS, static_cast<WPARAM>(control_.Position()), 0); }
+  void ApplyProgress() override { SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(control_.Position()), 0); }
 };
 
 }  // namespace

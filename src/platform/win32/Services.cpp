@@ -14,22 +14,23 @@ HWND OwnerWindow(Control* owner) { return owner != nullptr ? win32::WindowOf(&ow
 int ShowMessageBox(Control* owner, const std::string& text, const std::string& caption, uint32_t type) {
   // The box waits for the user, who is to see the window as it stands.
   win32::Native::ShowHeldChanges(true);
-  return MessageBoxA(OwnerWindow(owner), text.c_str(), caption.c_str(), type);
+  return MessageBoxW(OwnerWindow(owner), win32::Wide(text).c_str(), win32::Wide(caption).c_str(), type);
 }
 
 void Beep(uint32_t type) { MessageBeep(type); }
 
 bool BrowseForFolder(const FolderChooser& chooser, std::string* path) {
-  BROWSEINFOA info = {};
+  const std::wstring title = win32::Wide(chooser.title);
+  BROWSEINFOW info = {};
   info.hwndOwner = OwnerWindow(chooser.owner);
-  info.lpszTitle = chooser.title.c_str();
+  info.lpszTitle = title.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST folder = SHBrowseForFolderA(&info);
+  LPITEMIDLIST folder = SHBrowseForFolderW(&info);
   if (folder == nullptr) return false;
-  char chosen[MAX_PATH] = {};
-  bool ok = SHGetPathFromIDListA(folder, chosen) && chosen[0] != '\0';
+  wchar_t chosen[MAX_PATH] = {};
+  bool ok = SHGetPathFromIDListW(folder, chosen) && chosen[0] != L'\0';
   CoTaskMemFree(folder);
-  if (ok) *path = chosen;
+  if (ok) *path = win32::Utf8(chosen);
   return ok;
 }
 

@@ -27,6 +27,14 @@ bool PollFor(DWORD ms, Check done) {
   }
 }
 
+// After the command "unicode", texts in commands and replies are UTF-8, and
+// the driver starts the program, reads window texts and types through the
+// wide API; before it, they are CP1252 and go through the ANSI API, which
+// converts them with the system's code page as an ANSI program's would.
+extern bool unicodeTexts;
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+
 // Process and windows (Target.cpp).
 // With `output`, the program's standard output and error go to that file.
 bool StartProgram(Target& target, const std::string& commandLine, const std::string& output = "");

@@ -101,6 +101,10 @@ bool ClickAtPoint(HWND control, POINT client) {
 // Characters go straight to the edit box, so they land there whatever has the
 // focus; CP1252 bytes pass as they are.
 void TypeText(HWND edit, const std::string& text) {
+  if (unicodeTexts) {
+    for (wchar_t c : Wide(text)) PostMessageW(edit, WM_CHAR, c, 1);
+    return;
+  }
   for (unsigned char c : text) PostMessageA(edit, WM_CHAR, c, 1);
 }
 

@@ -5,21 +5,61 @@
 
 namespace driver {
 
-bool StartProgram(Target& target, const std::string& commandLine, const std::string& output) {
+bool unicodeTexts = false;
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  std::string utf8(wide.size() * 3, '\0');
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                                                      static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
+namespace {
+
+// The command line in the form the driver's texts are in (UTF-8 after
+// "unicode", else CP1252); CreateProcess may write into it.
+bool CreateTarget(Target& target, const std::string& commandLine, HANDLE output) {
+  const BOOL inherit = output != INVALID_HANDLE_VALUE;
+  if (unicodeTexts) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (inherit) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = startup.hStdError = output;
+    }
+    std::wstring line = Wide(commandLine);
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr, &startup,
+                          &target.process) != FALSE;
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  std::string line = commandLine;  // CreateProcessA may write into it
+  if (inherit) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = output;
+  }
+  std::string line = commandLine;
+  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr, &startup,
+                        &target.process) != FALSE;
+}
+
+}  // namespace
+
+bool StartProgram(Target& target, const std::string& commandLine, const std::string& output) {
   target = Target{};
   HANDLE file = INVALID_HANDLE_VALUE;
   if (!output.empty()) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = file;
   }
-  const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, file != INVALID_HANDLE_VALUE, 0,
-                                      nullptr, nullptr, &startup, &target.process) != FALSE;
+  const bool started = CreateTarget(target, commandLine, file);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return started;
 }
@@ -29,6 +69,12 @@ bool Running(const Target& target) {
 }
 
 std::string WindowText(HWND window) {
+  if (unicodeTexts) {
+    std::wstring text(static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return Utf8(text);
+  }
   const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
   std::string text(static_cast<size_t>(length) + 1, '\0');
   const LRESULT got = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));

@@ -3,6 +3,7 @@
 // every command gets exactly one reply line, "ok[ value]" or "error reason".
 // Texts in replies are CP1252 bytes with \\, \n, \r and other control bytes
 // escaped, so that a reply is always one line; arguments take the same escapes.
+// After "unicode", texts both ways are UTF-8 instead (see Driver.h).
 //
 //   start COMMANDLINE     starts the program               -> ok PID
 //   startout FILE|COMMANDLINE  the same, its output to FILE  -> ok PID
@@ -31,6 +32,7 @@
 //   endsession            Windows ends the session: WM_QUERYENDSESSION, then
 //                         WM_ENDSESSION (TRUE) sent to its window -> ok
 //   screen | sleep MS | kill
+//   unicode               texts are UTF-8 from now on -> ok
 //
 // CONTROL is a name of ui/ControlIds.h or a number. When input ends, the
 // program and everything it started are ended.
@@ -364,6 +366,11 @@ std::string Kill(Session& s, const std::string&) {
   return Ok();
 }
 
+std::string UseUnicode(Session&, const std::string&) {
+  unicodeTexts = true;
+  return Ok();
+}
+
 const std::map<std::string, Handler> kCommands = {
     {"start", Start},       {"window", WaitWindow},   {"exit", WaitExit},   {"box", WaitBox},
     {"boxtext", BoxText},   {"boxowner", BoxOwner},   {"answer", Answer},   {"focus", Focus},
@@ -372,7 +379,7 @@ const std::map<std::string, Handler> kCommands = {
     {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
     {"kill", Kill},         {"keys", Keys},           {"latency", Latency}, {"endsession", EndSession},
     {"clickchar", ClickChar},
-    {"startout", StartWithOutput}, {"quietexit", WaitQuietExit},
+    {"startout", StartWithOutput}, {"quietexit", WaitQuietExit}, {"unicode", UseUnicode},
 };
 
 std::string Run(Session& session, const std::string& line) {

@@ -71,11 +71,11 @@ std::string ReplaceHostFile(const std::string& from, const std::string& to) {
 
 void RemoveHostFile(const std::string& path) { unlink(path.c_str()); }
 
-std::optional<std::string> SystemPath(const std::string& hostPath) {
+std::string SystemPath(const std::string& hostPath) {
   return platform::headless::WindowsPath(hostPath);
 }
 
-std::optional<std::string> SystemFolderPath(const std::string& hostPath) {
+std::string SystemFolderPath(const std::string& hostPath) {
   return platform::headless::WindowsPath(std::filesystem::absolute(hostPath).lexically_normal().string());
 }
 

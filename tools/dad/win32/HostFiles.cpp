@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "dad/win32/WideText.h"
-#include "platform/Cp1252.h"
 
 namespace dad {
 
@@ -96,16 +95,16 @@ std::string ReplaceHostFile(const std::string& from, const std::string& to) {
 
 void RemoveHostFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
 
-std::optional<std::string> SystemPath(const std::string& hostPath) { return Utf8ToCp1252(hostPath); }
+std::string SystemPath(const std::string& hostPath) { return hostPath; }
 
-std::optional<std::string> SystemFolderPath(const std::string& hostPath) {
+std::string SystemFolderPath(const std::string& hostPath) {
   const std::wstring wide = Wide(hostPath);
   DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   std::wstring full(length, L'\0');
   length = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
-  if (length == 0 || length >= full.size()) return Utf8ToCp1252(hostPath);
+  if (length == 0 || length >= full.size()) return hostPath;
   full.resize(length);
-  return Utf8ToCp1252(Utf8(full));
+  return Utf8(full);
 }
 
 }  // namespace dad

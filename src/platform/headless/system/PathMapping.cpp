@@ -5,28 +5,13 @@
 #include <climits>
 #include <string>
 
-#include "platform/Cp1252.h"
-
 namespace platform::headless {
-
-namespace {
-
-// Windows paths are CP1252, host paths UTF-8, as Wine converts them. A host
-// path with a character CP1252 cannot hold stays UTF-8 on the Windows side
-// (WindowsPath); such a text is recognised on the way back because, read as
-// UTF-8, it holds a character no CP1252 text converts to.
-std::string HostText(const std::string& windowsText) {
-  if (IsUtf8(windowsText) && !Utf8ToCp1252(windowsText)) return windowsText;
-  return Cp1252ToUtf8(windowsText);
-}
-
-}  // namespace
 
 // "Z:\a\b" -> "/a/b"; "\a" -> "/a"; "a\b" -> "a/b" (relative to the current
 // folder). Another drive letter has no host folder: it maps to a path under a
 // folder that does not exist, so that every access fails as on a missing drive.
 std::string HostPath(const std::string& windowsPath) {
-  std::string path = HostText(windowsPath);
+  std::string path = windowsPath;
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
@@ -50,7 +35,7 @@ std::string WindowsPath(const std::string& hostPath) {
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
-  return "Z:" + Utf8ToCp1252(path).value_or(path);
+  return "Z:" + path;
 }
 
 }  // namespace platform::headless

@@ -6,6 +6,12 @@
 
 namespace platform {
 
+namespace {
+
+ArchiveCodePage codePageOverride;
+
+}  // namespace
+
 bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -13,5 +19,15 @@ bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
   }
   return true;
 }
+
+std::string ArchiveTextToUtf8(const std::string& text) {
+  return codePageOverride.toUtf8 != nullptr ? codePageOverride.toUtf8(text) : Cp1252ToUtf8(text);
+}
+
+std::string Utf8ToArchiveText(const std::string& utf8) {
+  return codePageOverride.fromUtf8 != nullptr ? codePageOverride.fromUtf8(utf8) : Utf8ToCp1252Replacing(utf8);
+}
+
+void OverrideArchiveCodePage(const ArchiveCodePage& codePage) { codePageOverride = codePage; }
 
 }  // namespace platform

@@ -1,11 +1,16 @@
-// File services over the ANSI Win32 API: paths are handed over as they are.
+// File services over the wide Win32 API: paths are UTF-8, and long absolute
+// ones go in the \\?\ form (win32::FilePath).
 #include "platform/Files.h"
 
 #include <windows.h>
+
+#include "platform/win32/system/WideText.h"
 // The ANSI macro would rename our own DeleteFile.
 #undef DeleteFile
 
 namespace platform {
+
+using win32::FilePath;
 
 namespace {
 
@@ -21,7 +26,7 @@ FileHandle FromHandle(HANDLE handle) {
 // Windows refuses to write or replace a read-only file by itself; Wine run as
 // root does not, so the attribute is checked first.
 bool IsReadOnlyFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(FilePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
 }
@@ -31,13 +36,13 @@ bool IsReadOnlyFile(const std::string& path) {
 // then truncates, the others ask for more).
 template <typename Call>
 std::string FillString(Call call) {
-  std::string text(MAX_PATH, '\0');
+  std::wstring text(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = call(static_cast<DWORD>(text.size()), &text[0]);
     if (length == 0) return "";
     if (length < text.size()) {
       text.resize(length);
-      return text;
+      return win32::Utf8(text);
     }
     text.resize(text.size() * 2);
   }
@@ -46,14 +51,14 @@ std::string FillString(Call call) {
 }  // namespace
 
 FileHandle OpenFileForReading(const std::string& path) {
-  return FromHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  return FromHandle(CreateFileW(FilePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 FileHandle CreateFileForWriting(const std::string& path) {
   if (IsReadOnlyFile(path)) return kNoFile;
   return FromHandle(
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 int32_t ReadFile(FileHandle file, void* buffer, int32_t count) {
@@ -91,46 +96,46 @@ bool CloseFile(FileHandle file) {
 
 std::string ProgramFilePath() {
   if (!programOverride.empty()) return programOverride;
-  return FillString([](DWORD size, char* buffer) { return GetModuleFileNameA(nullptr, buffer, size); });
+  return FillString([](DWORD size, wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, size); });
 }
 
 void OverrideProgramFilePath(const std::string& path) { programOverride = path; }
 
 std::string TempFolder() {
   if (!tempOverride.empty()) return tempOverride;
-  return FillString([](DWORD size, char* buffer) { return GetTempPathA(size, buffer); });
+  return FillString([](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); });
 }
 
 void OverrideTempFolder(const std::string& path) { tempOverride = path; }
 
 std::string CurrentFolder() {
-  return FillString([](DWORD size, char* buffer) { return GetCurrentDirectoryA(size, buffer); });
+  return FillString([](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); });
 }
 
 bool FolderExists(const std::string& path) {
   if (path.empty()) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(FilePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(FilePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool CreateFolder(const std::string& path) {
   if (path.empty()) return false;
-  return CreateDirectoryA(path.c_str(), nullptr) || FolderExists(path);
+  return CreateDirectoryW(FilePath(path).c_str(), nullptr) || FolderExists(path);
 }
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
   if (IsReadOnlyFile(to)) return false;
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+  return MoveFileExW(FilePath(from).c_str(), FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 bool DeleteFile(const std::string& path) {
-  return ::DeleteFileA(path.c_str());
+  return ::DeleteFileW(FilePath(path).c_str());
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/win32/system/WideText.h"
+
 namespace platform {
 
 namespace {
@@ -12,7 +14,7 @@ std::function<void(const ShellCall&)>& Handler() {
   return handler;
 }
 
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
@@ -24,7 +26,11 @@ void ShellOpen(const std::string& verb, const std::string& file, const std::stri
     Handler()({verb, file, parameters, folder, showCommand});
     return;
   }
-  ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(parameters), OrNull(folder), showCommand);
+  using win32::Wide;
+  const std::wstring wideVerb = Wide(verb), wideFile = Wide(file), wideParameters = Wide(parameters),
+                     wideFolder = Wide(folder);
+  ShellExecuteW(nullptr, OrNull(wideVerb), wideFile.c_str(), OrNull(wideParameters), OrNull(wideFolder),
+                showCommand);
 }
 
 }  // namespace platform
