@@ -4,3 +4,5 @@
 #include <string>
 
 template class std::__cxx11::basic_string<char>;
+// The same for the UTF-16 strings the stub hands to the wide Windows API.
+template class std::__cxx11::basic_string<wchar_t>;

@@ -274,7 +274,7 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
       {"damage beyond PlainSize",
        withPlainSize(CompressedEntry("C:\\bad.txt", NoiseLetters(100000, 12345)), 1000, false), "the data ends before the zlib check value",
        kLastBlock},
-      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello"), "the file cannot be created"},
+      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello"), "its folders end beyond the 255th character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -343,18 +343,19 @@ TEST_F(Trailer, FilesWithoutAnArchive) {
   }
 }
 
-TEST_F(Trailer, OpenArchiveTakesTheFolderFromTheFirst255Characters) {
+// Paths have no limit of 255 characters: the folder of a program deeper down
+// is its whole folder.
+TEST_F(Trailer, OpenArchiveTakesTheWholeFolderOfALongPath) {
   namespace fs = std::filesystem;
   const std::string a(100, 'a'), b(100, 'b'), c(100, 'c');
   fs::create_directories(fs::path(folder_.Path()) / a / b / c);
   const std::string exe = (fs::path(folder_.Path()) / a / b / c / "x.exe").string();
   dad::WriteArchive(FullArchiveSpec(), exe);
   const std::string windowsFolder = platform::headless::WindowsPath(folder_.Path());
-  ASSERT_LT(windowsFolder.size() + 202, 255u);  // so the cut falls inside "ccc..."
-  ASSERT_GT(windowsFolder.size() + 303, 255u);
+  ASSERT_GT(windowsFolder.size() + 303, 260u);
 
   Open(exe);
-  EXPECT_EQ(form_->ExeFolder, windowsFolder + "\\" + a + "\\" + b + "\\");
+  EXPECT_EQ(form_->ExeFolder, windowsFolder + "\\" + a + "\\" + b + "\\" + c + "\\");
   EXPECT_TRUE(CheckTrailerMagic(*form_));  // the file itself is opened by its full path
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include "platform/Text.h"
 #include "platform/win32/Drawing.h"
 
 namespace platform::win32 {
@@ -37,11 +38,13 @@ class RichView : public Native {
 
   void Create(HWND parent) override {
     DWORD style = CommonStyle() | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_WANTRETURN;
-    CreateSystem(L"RichEdit20W", style, BorderExStyle(), parent);
+    // An ANSI view: the info text is rich text in the archive's code page,
+    // and its links come back in that code page.
+    CreateSystem(L"RichEdit20A", style, BorderExStyle(), parent);
     if (hwnd_ == nullptr) return;
     ApplyColors();
-    SendMessageW(hwnd_, EM_AUTOURLDETECT, TRUE, 0);
-    SendMessageW(hwnd_, EM_SETEVENTMASK, 0, ENM_LINK);
+    SendMessageA(hwnd_, EM_AUTOURLDETECT, TRUE, 0);
+    SendMessageA(hwnd_, EM_SETEVENTMASK, 0, ENM_LINK);
   }
 
   void LoadRichText(const std::string& rtf, bool replaceAll) override {
@@ -49,25 +52,25 @@ class RichView : public Native {
     StreamSource source = {&rtf, 0};
     EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, &ReadSource};
     WPARAM format = SF_RTF | (replaceAll ? 0 : SFF_SELECTION);
-    SendMessageW(hwnd_, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+    SendMessageA(hwnd_, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
   }
 
   void AppendPlainText(const std::string& text) override {
     if (hwnd_ == nullptr) return;
     SetCaret(INT_MAX);  // the view puts a position past the end at the end
-    SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+    SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   }
 
   void SetCaret(int position) override {
     if (hwnd_ == nullptr) return;
     CHARRANGE range = {position, position};
-    SendMessageW(hwnd_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-    SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
+    SendMessageA(hwnd_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
   }
 
  protected:
   void ApplyColors() override {
-    SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ResolveColor(control_.Color())));
+    SendMessageA(hwnd_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ResolveColor(control_.Color())));
   }
 
   // The document's own fonts stay; a control font would replace them all.
@@ -85,12 +88,12 @@ class RichView : public Native {
     if (link->msg != WM_LBUTTONDOWN && link->msg != WM_RBUTTONDOWN) return true;
     // A longer link is not cut to size: the cut address would lead elsewhere.
     if (link->chrg.cpMax - link->chrg.cpMin > kMaxLinkLength || link->chrg.cpMax <= link->chrg.cpMin) return true;
-    wchar_t text[kMaxLinkLength + 1] = {};
-    TEXTRANGEW range = {link->chrg, text};
-    SendMessageW(hwnd_, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    char text[kMaxLinkLength + 1] = {};
+    TEXTRANGEA range = {link->chrg, text};
+    SendMessageA(hwnd_, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     if (control_.OnLinkClick) {
       std::function<void(const std::string&)> handler = control_.OnLinkClick;
-      handler(Utf8(text));
+      handler(platform::ArchiveTextToUtf8(text));
     }
     return true;
   }

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/win32/system/WideText.h"
+
 namespace dad::win32 {
 
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
+using platform::win32::Utf8;
+using platform::win32::Wide;
 
 // FormatMessage's text for a GetLastError code, without the line end.
 std::string SystemMessage(unsigned long error);
