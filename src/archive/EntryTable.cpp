@@ -24,7 +24,7 @@ void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t 
 TEntryTablePlace FindEntryTable(TMainForm& form) {
   if (!form.ArchiveStream) DamagedTable();
   TStream& archive = *form.ArchiveStream;
-  const int64_t size = archive.Size();
+  const int64_t size = form.ArchiveEnd.End;
   TEntryTablePlace table;
   table.End = size - TableLengthTail(form.NoticeEnd);
   if (table.End < 0 || table.End + kWordSize > size) DamagedTable();

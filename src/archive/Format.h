@@ -2,8 +2,9 @@
 // entry headers, and the appearance record. All integers are signed 32-bit
 // little-endian (base/ByteOrder.h).
 //
-// The trailer is read from the end of the program file backwards. Items in file
-// order (S = file size; each item starts at S - tail distance):
+// The trailer is read from the end of the archive backwards: the end of the
+// program file, or of what a signature covers (archive/ArchiveEnd.h). Items in
+// file order (S = that end; each item starts at S - tail distance):
 //
 //   entry table            TableLength         NoticeEnd + 24 + TableLength
 //   TableLength            4                   NoticeEnd + 24

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveEnd.h"
 #include "base/DecompressionStream.h"
 #include "base/Stream.h"
 #include "crypto/DecryptStream.h"
@@ -49,6 +50,9 @@ struct TMainForm {
 
   // Archive state (trailer).
   std::unique_ptr<TFileStream> ArchiveStream;
+  // Where the archive ends in ArchiveStream (a signature may follow it): the
+  // point every tail distance counts from. Nothing at or past it is read.
+  TArchiveEnd ArchiveEnd;
   std::string ExeFolder;
   bool SetupMode = false;
   int32_t LogoEnd = 0, InfoEnd = 0, UrlEnd = 0, CaptionEnd = 0, NoticeEnd = 0;

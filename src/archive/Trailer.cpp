@@ -18,7 +18,7 @@ int32_t TailDistance(int64_t sum) {
 }
 
 int64_t ArchiveSize(TMainForm& form) {
-  return form.ArchiveStream ? std::max<int64_t>(form.ArchiveStream->Size(), 0) : 0;
+  return form.ArchiveStream ? form.ArchiveEnd.End : 0;
 }
 
 // A word that does not lie inside the file reads as 0.
@@ -109,6 +109,7 @@ void OpenArchive(TMainForm& form) {
   std::string path = platform::ProgramFilePath();
   form.ExeFolder = FolderPart(path);
   form.ArchiveStream = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
+  form.ArchiveEnd = FindArchiveEnd(*form.ArchiveStream);
 }
 
 bool CheckTrailerMagic(TMainForm& form) {

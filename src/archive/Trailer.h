@@ -1,4 +1,4 @@
-// The trailer readers, run in the order of the items from the end of the file
+// The trailer readers, run in the order of the items from the end of the archive
 // (archive/Format.h), each one needing the tail distance the one before it set.
 #pragma once
 
@@ -10,8 +10,9 @@
 #include "archive/Format.h"
 #include "archive/MainForm.h"
 
-// GetModuleFileNameA, ExeFolder := its FolderPart, and
-// the file opened for shared reading as ArchiveStream (empty when it cannot be).
+// GetModuleFileNameA, ExeFolder := its FolderPart, the file opened for shared
+// reading as ArchiveStream (empty when it cannot be), and its ArchiveEnd, from
+// which every reader below counts its tail distances.
 void OpenArchive(TMainForm& form);
 // Sets SetupMode; true for either magic.
 bool CheckTrailerMagic(TMainForm& form);
@@ -36,7 +37,7 @@ std::optional<std::string> ReadNotice(TMainForm& form);
 // that does not lie inside the file reads as 0.
 TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail);
 
-// The `length` bytes at tail distance `tail` of ArchiveStream, when they lie
-// wholly inside the file and arrive whole; nothing otherwise. Stored lengths
+// The `length` bytes at tail distance `tail` from the archive's end, when they
+// lie wholly in front of it and arrive whole; nothing otherwise. Stored lengths
 // are not to be trusted: this allocates only after that test.
 std::optional<std::string> ReadTailBytes(TMainForm& form, int64_t tail, int32_t length);

@@ -141,7 +141,12 @@ TEST(ArchiveWriter, EntryTableHoldsWhatTheExtractorDecrypts) {
   ASSERT_EQ(static_cast<int64_t>(file.size()), layout.fileSize);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 6), stub);
   EXPECT_EQ(layout.stubSize, 6);
-  EXPECT_EQ(layout.tableOffset, 6);
+  // Zero bytes between the stub and the table make the file a multiple of 8
+  // long; the table is found from the end, so readers skip them.
+  EXPECT_EQ(layout.fileSize % 8, 0);
+  EXPECT_LT(layout.fillerSize, 8);
+  EXPECT_EQ(Bytes(file.begin() + 6, file.begin() + 6 + layout.fillerSize), Bytes(layout.fillerSize, 0));
+  EXPECT_EQ(layout.tableOffset, 6 + layout.fillerSize);
   EXPECT_EQ(WordAt(file, layout.tableOffset), 6);  // EntryCount
   ASSERT_EQ(layout.entries.size(), expected.size());
   int64_t next = layout.tableOffset + 4;

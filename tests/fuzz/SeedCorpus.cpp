@@ -12,6 +12,7 @@
 #include "dad/writer/WriterCodecs.h"
 #include "fuzz/EntryWalkInput.h"
 #include "support/Noise.h"
+#include "support/Signing_native.h"
 #include "support/WriterEntry.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,16 @@ void TrailerSeeds(const fs::path& folder, const fs::path& scratch) {
   full.entries = {Entry("C:\\a.txt", BytesOf("abc"), true)};
   dad::WriteArchive(full, (scratch / "full").string());
   Save(folder / "full", ReadHostFile((scratch / "full").string()));
+
+  // Signed with osslsigncode: the archive ends in front of the certificate table.
+  dad::ArchiveSpec signedSpec = full;
+  signedSpec.stub = signing::TinyProgram();
+  dad::WriteArchive(signedSpec, (scratch / "unsigned").string());
+  const signing::Certificate certificate(scratch.string());
+  if (signing::Sign(certificate, (scratch / "unsigned").string(), (scratch / "signed").string()) != 0) {
+    throw std::runtime_error("osslsigncode could not sign the seed");
+  }
+  Save(folder / "signed", ReadHostFile((scratch / "signed").string()));
 
   dad::ArchiveSpec bare;
   bare.password = "geheim";

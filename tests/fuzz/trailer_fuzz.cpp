@@ -1,4 +1,5 @@
-// The trailer readers on any file: the program's own readers in their fixed
+// The trailer readers on any file: where the archive ends (a signer's
+// certificate table walked and checked), the program's own readers in their fixed
 // order (run on even without a magic, which the program would not do), the
 // digest comparison and the search for the entry table, then dad's opening of
 // the same file. Only Exception may leave FindEntryTable; nothing else raises.
@@ -14,10 +15,13 @@
 
 namespace {
 
-void ReadLikeTheProgram(const std::string& hostPath) {
+void ReadLikeTheProgram(const std::string& hostPath, size_t size) {
   TMainForm form;
   platform::OverrideProgramFilePath(platform::headless::WindowsPath(hostPath));
   OpenArchive(form);
+  const TArchiveEnd& end = form.ArchiveEnd;
+  fuzz::Require(end.End >= 0 && end.End <= static_cast<int64_t>(size), "the archive ends inside the file");
+  fuzz::Require(end.Fault == TArchiveEndFault::None || end.End == 0, "a refused file has no archive");
   CheckTrailerMagic(form);
   TAppearanceBytes record{};
   ReadAppearanceRecord(form, record);
@@ -45,7 +49,7 @@ void OpenLikeDad(const std::string& hostPath) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::ScratchFolder() + "/archive.exe";
   fuzz::WriteHostFile(path, data, size);
-  ReadLikeTheProgram(path);
+  ReadLikeTheProgram(path, size);
   OpenLikeDad(path);
   return 0;
 }

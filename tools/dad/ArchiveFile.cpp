@@ -23,6 +23,21 @@ BlockFacts FactsOfBlock(TMainForm& form, int64_t headerTail, const TMemoryStream
   return block;
 }
 
+// Why a signed file is no package, for "not an archive: ...".
+const char* FaultText(TArchiveEndFault fault) {
+  switch (fault) {
+    case TArchiveEndFault::SectionsOutsideFile: return "its section table does not lie inside the file";
+    case TArchiveEndFault::TableTooSmall: return "its certificate table is smaller than one record";
+    case TArchiveEndFault::TableUnaligned: return "its certificate table does not start at a multiple of 8";
+    case TArchiveEndFault::TableInsideImage: return "its certificate table starts inside the program's headers or sections";
+    case TArchiveEndFault::TableNotAtEnd: return "its certificate table does not end where the file ends";
+    case TArchiveEndFault::RecordDamaged: return "a record of its certificate table is damaged";
+    case TArchiveEndFault::NoArchiveBeforeTable: return "no archive trailer in front of its certificate table";
+    case TArchiveEndFault::None: break;
+  }
+  return "";
+}
+
 }  // namespace
 
 ArchiveFile::ArchiveFile() { FormRef = &form_; }
@@ -44,11 +59,16 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
     err << Prefix() << "cannot read the file\n";
     return kExitUsage;
   }
+  if (form_.ArchiveEnd.Fault != TArchiveEndFault::None) {
+    err << Prefix() << "not an archive (" << FaultText(form_.ArchiveEnd.Fault) << ")\n";
+    return kExitNotArchive;
+  }
   if (!CheckTrailerMagic(form_)) {
     err << Prefix() << "not an archive (no archive trailer at its end)\n";
     return kExitNotArchive;
   }
-  facts_.fileSize = form_.ArchiveStream->Size();
+  facts_.archiveEnd = form_.ArchiveEnd.End;
+  facts_.certificateTableSize = form_.ArchiveEnd.CertificateTableSize;
   facts_.setup = form_.SetupMode;
   TAppearanceBytes record = DefaultAppearanceBytes();
   ReadAppearanceRecord(form_, record);
@@ -72,7 +92,7 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
 // never negative. The readers add the stored words as 32-bit sums, so a huge
 // word shows up here as an item out of order.
 std::string ArchiveFile::CheckTrailer() {
-  const int64_t size = facts_.fileSize;
+  const int64_t size = facts_.archiveEnd;
   struct Step {
     const char* item;
     int64_t end, previousEnd, fixed;

@@ -28,7 +28,8 @@ struct BlockFacts {
 };
 
 struct ArchiveFacts {
-  int64_t fileSize = 0;
+  int64_t archiveEnd = 0;            // where the trailer ends (a signature may follow)
+  int64_t certificateTableSize = 0;  // 0: not signed
   bool setup = false;
   AppearanceRecord appearance;
   BlockFacts logo, info;

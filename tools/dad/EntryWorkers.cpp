@@ -49,6 +49,7 @@ struct Touches {
 struct Worker {
   Worker(TMainForm& main, bool writeBehind) : engine(writeBehind) {
     form.ArchiveStream = std::make_unique<TFileStream>(platform::ProgramFilePath(), TFileStream::Mode::OpenRead);
+    form.ArchiveEnd = main.ArchiveEnd;
     form.Password = main.Password;
     form.BodyEngine = &engine;
     form.DecryptProgress = &Worker::OnDecrypt;

@@ -40,6 +40,8 @@ std::string InfoJson(const ArchiveFacts& facts) {
   WriteOptionalText(json, "linkCaption", facts.linkCaption);
   WriteOptionalText(json, "notice", facts.notice);
   json.Key("entryCount").Number(facts.table.EntryCount);
+  json.Key("signed").Bool(facts.certificateTableSize > 0);
+  json.Key("certificateTableSize").Number(facts.certificateTableSize);
   WriteBlock(json, "logo", facts.logo);
   WriteBlock(json, "info", facts.info);
   json.Key("colors").BeginObject();
@@ -61,6 +63,11 @@ std::string BlockLine(const BlockFacts& block) {
   return std::to_string(block.inflatedSize) + " bytes (" + std::to_string(block.compressedSize) + " stored)";
 }
 
+std::string SignatureLine(int64_t tableSize) {
+  if (tableSize == 0) return "no";
+  return "yes (certificate table of " + std::to_string(tableSize) + " bytes)";
+}
+
 void PrintInfo(const ArchiveFacts& facts, std::ostream& out) {
   uint8_t language = facts.appearance.LanguageCode;
   out << "Mode:          " << (facts.setup ? "setup (extracts to a temporary folder and runs the marked file)" : "plain")
@@ -72,6 +79,7 @@ void PrintInfo(const ArchiveFacts& facts, std::ostream& out) {
       << "Link caption:  " << TextOrNone(facts.linkCaption) << "\n"
       << "Notice:        " << TextOrNone(facts.notice) << "\n"
       << "Entries:       " << facts.table.EntryCount << "\n"
+      << "Signed:        " << SignatureLine(facts.certificateTableSize) << "\n"
       << "Logo:          " << BlockLine(facts.logo) << "\n"
       << "Info text:     " << BlockLine(facts.info) << "\n"
       << "Colours:\n";

@@ -172,13 +172,13 @@ int64_t FileSizeOf(const std::string& path) { return FactsOfHostFile(path).size;
 // The writer reports nothing while it works: the bar follows the growing
 // file instead, and names the input whose share of the stub and the inputs
 // the written bytes have reached (exact when storing, an estimate otherwise).
-void WriteWithProgress(const ArchiveSpec& spec, const std::string& path, const std::vector<PackInput>& files,
-                       Console& console) {
+ArchiveLayout WriteWithProgress(const ArchiveSpec& spec, const std::string& path, const std::vector<PackInput>& files,
+                                Console& console) {
   std::vector<int64_t> ends;
   int64_t total = FileSizeOf(spec.stubPath);
   for (const PackInput& file : files) ends.push_back(total += FileSizeOf(file.hostPath));
   ProgressBar bar(console, false, total);
-  WorkWhileWaiting([&] { return WriteArchive(spec, path); },
+  return WorkWhileWaiting([&] { return WriteArchive(spec, path); },
                    [&] {
                      int64_t written = FileSizeOf(path);
                      size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
@@ -200,9 +200,10 @@ void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Con
                       const std::vector<PackInput>& files) {
   const std::string& output = invocation.pack.output;
   std::string part = CreatePartFile(output);
+  ArchiveLayout layout;
   try {
-    if (console.showProgress && !invocation.quiet && !invocation.json) WriteWithProgress(spec, part, files, console);
-    else WriteArchive(spec, part);
+    if (console.showProgress && !invocation.quiet && !invocation.json) layout = WriteWithProgress(spec, part, files, console);
+    else layout = WriteArchive(spec, part);
   } catch (const WriterError& error) {
     RemoveHostFile(part);
     throw PackFailure{kExitUsage, output + ": " + error.what()};
@@ -211,6 +212,9 @@ void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Con
   if (!error.empty()) {
     RemoveHostFile(part);
     throw PackFailure{kExitUsage, output + ": cannot write the archive: " + error};
+  }
+  if (layout.stubSignatureRemoved) {
+    console.err << "dad: note: the stub was signed; its signature is left out (sign the package instead)\n";
   }
 }
 

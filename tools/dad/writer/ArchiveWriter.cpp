@@ -8,6 +8,7 @@
 #include "dad/writer/WriterCodecs.h"
 #include "dad/writer/WriterCrypto.h"
 #include "dad/writer/WriterFiles.h"
+#include "dad/writer/WriterPe.h"
 
 namespace dad {
 
@@ -125,9 +126,11 @@ int32_t WriteText(const std::string& text, std::optional<int32_t> lengthOverride
   return length;
 }
 
+// A block's zlib data; none for an absent block.
+Bytes BlockData(const Bytes& plain, int level) { return plain.empty() ? Bytes() : Compress(plain, level); }
+
 // Writes the zlib data and the block header; returns the CompressedSize as stored.
-int32_t WriteBlock(const Bytes& plain, int level, const BlockHeaderOverrides& overrides, OutputFile& out) {
-  Bytes data = plain.empty() ? Bytes() : Compress(plain, level);
+int32_t WriteBlock(const Bytes& plain, const Bytes& data, const BlockHeaderOverrides& overrides, OutputFile& out) {
   out.Write(data);
   const int32_t words[4] = {0, CheckedWord(static_cast<int64_t>(plain.size()), "block"),
                             CheckedWord(static_cast<int64_t>(data.size()), "block"), 0};
@@ -135,7 +138,27 @@ int32_t WriteBlock(const Bytes& plain, int level, const BlockHeaderOverrides& ov
   return overrides[2].value_or(words[2]);
 }
 
-void WriteTrailer(const ArchiveSpec& spec, OutputFile& out, ArchiveLayout& layout) {
+struct BlockBytes {
+  Bytes info, logo;
+};
+
+// Everything after the TableLength word.
+int64_t TrailerSize(const ArchiveSpec& spec, const BlockBytes& blocks) {
+  return 20 + static_cast<int64_t>(spec.notice.size() + spec.linkCaption.size() + spec.linkUrl.size()) + 3 * 4 +
+         static_cast<int64_t>(blocks.info.size() + blocks.logo.size()) + 2 * 16 + 100 + 4;
+}
+
+// The zero bytes between the stub and the entry table that make the file a
+// multiple of 8 long, so that a signer pads nothing and removing the
+// signature gives back this very file. Names and bodies are whole AES blocks,
+// so the table's length modulo 8 follows from the count of entries alone:
+// the count word, 20 bytes of words per entry, the TableLength word.
+int64_t FillerSize(int64_t stubSize, size_t entryCount, int64_t trailerSize) {
+  const int64_t tableWords = 4 + 20 * static_cast<int64_t>(entryCount % 8) + 4;
+  return (8 - (stubSize + tableWords + trailerSize) % 8) % 8;
+}
+
+void WriteTrailer(const ArchiveSpec& spec, const BlockBytes& blocks, OutputFile& out, ArchiveLayout& layout) {
   const TrailerOverrides& overrides = spec.overrides;
   layout.digestOffset = out.Position();
   Digest digest = overrides.digest.value_or(PasswordDigest(spec.password));
@@ -143,8 +166,8 @@ void WriteTrailer(const ArchiveSpec& spec, OutputFile& out, ArchiveLayout& layou
   int32_t noticeLength = WriteText(spec.notice, overrides.noticeLength, out);
   int32_t captionLength = WriteText(spec.linkCaption, overrides.captionLength, out);
   int32_t urlLength = WriteText(spec.linkUrl, overrides.urlLength, out);
-  int32_t infoSize = WriteBlock(spec.info, spec.blockZlibLevel, overrides.infoHeader, out);
-  int32_t logoSize = WriteBlock(spec.logo, spec.blockZlibLevel, overrides.logoHeader, out);
+  int32_t infoSize = WriteBlock(spec.info, blocks.info, overrides.infoHeader, out);
+  int32_t logoSize = WriteBlock(spec.logo, blocks.logo, overrides.logoHeader, out);
   out.Write(spec.appearance.data(), spec.appearance.size());
   out.WriteWord(spec.magic);
 
@@ -162,11 +185,25 @@ ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPat
   OutputFile out(outputPath);
   try {
     SourceReader stub(spec.stub, spec.stubPath);
-    layout.stubSize = CopySource(stub, out);
+    const StubHeader header = InspectStub(stub);
+    layout.stubSignatureRemoved = header.certificateTableOffset != 0;
+    layout.stubSize = CopySource(stub, out, layout.stubSignatureRemoved ? header.certificateTableOffset : stub.Size());
+    const BlockBytes blocks{BlockData(spec.info, spec.blockZlibLevel), BlockData(spec.logo, spec.blockZlibLevel)};
+    if (spec.alignToEight) {
+      layout.fillerSize = FillerSize(layout.stubSize, spec.entries.size(), TrailerSize(spec, blocks));
+      out.Write(Bytes(static_cast<size_t>(layout.fillerSize), 0));
+    }
     WriteEntryTable(spec, out, layout);
-    WriteTrailer(spec, out, layout);
+    WriteTrailer(spec, blocks, out, layout);
     layout.fileSize = out.Position();
+    if (layout.stubSignatureRemoved) {
+      out.SeekTo(header.securityEntryOffset);
+      out.Write(Bytes(8, 0));
+    }
     out.Close();
+    if (header.checkSumOffset >= 0) {
+      PatchFile(outputPath, header.checkSumOffset, WordBytes(static_cast<int32_t>(PeCheckSum(outputPath, header.checkSumOffset))));
+    }
   } catch (const WriterError&) {
     // Half an archive would still start like a program: leave none behind.
     std::error_code ignored;

@@ -6,6 +6,8 @@
 //
 // File order after the stub (all integers signed 32-bit little-endian):
 //
+//   filler                         0-7 zero bytes: the file's length becomes a
+//                                  multiple of 8, ready to be signed
 //   EntryCount, entries            the entry table
 //     entry: StoredSize PlainSize EncryptedSize RunAfterFlag, NameLength,
 //            name ciphertext, body ciphertext
@@ -21,6 +23,9 @@
 //
 // Names and bodies are separate CBC chains from a zero IV, keyed with the first
 // 32 bytes of the prepared password (zero-padded), zero-padded to whole blocks.
+//
+// A stub that is a PE program gets the CheckSum of the whole file; a signed
+// stub is copied without its certificate table, its directory 4 zeroed.
 //
 // Broken archives for tests: every stored word can be overridden (the data
 // stays as it would be), and PatchFile changes bytes afterwards.
@@ -86,6 +91,7 @@ struct ArchiveSpec {
   int blockZlibLevel = 9;
   std::array<uint8_t, 100> appearance{};
   int32_t magic = kMagicPlain;
+  bool alignToEight = true;      // the filler; off only for archives as older tools wrote them
   TrailerOverrides overrides;
 };
 
@@ -98,7 +104,9 @@ struct EntryLayout {
 
 struct ArchiveLayout {
   int64_t fileSize = 0;
-  int64_t stubSize = 0;
+  int64_t stubSize = 0;       // as copied
+  bool stubSignatureRemoved = false;
+  int64_t fillerSize = 0;
   int64_t tableOffset = 0;  // the EntryCount word
   int32_t tableLength = 0;  // as stored
   std::vector<EntryLayout> entries;

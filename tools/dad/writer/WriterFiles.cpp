@@ -95,10 +95,10 @@ void SourceReader::Rewind() {
   if (file_ && fseeko(file_, 0, SEEK_SET) != 0) throw WriterError(Failure("cannot seek in", path_));
 }
 
-int64_t CopySource(SourceReader& source, OutputFile& out) {
+int64_t CopySource(SourceReader& source, OutputFile& out, int64_t count) {
   std::vector<uint8_t> piece(1 << 20);
   int64_t total = 0;
-  while (size_t n = source.Read(piece.data(), piece.size())) {
+  while (size_t n = source.Read(piece.data(), static_cast<size_t>(std::min<int64_t>(piece.size(), count - total)))) {
     out.Write(piece.data(), n);
     total += static_cast<int64_t>(n);
   }

@@ -55,8 +55,8 @@ class SourceReader {
   int64_t position_ = 0;
 };
 
-// Copies the whole source to the output; returns the count.
-int64_t CopySource(SourceReader& source, OutputFile& out);
+// Copies the source's first `count` bytes to the output; returns the count.
+int64_t CopySource(SourceReader& source, OutputFile& out, int64_t count);
 
 // std::fopen for a host path in UTF-8, on Windows too, where the narrow
 // fopen would read the path in the ANSI code page.
