@@ -150,11 +150,23 @@ TArchiveEnd SignedEnd(TStream& file, int64_t size, const TSecurityDirectory& dir
 
 }  // namespace
 
-TArchiveEnd FindArchiveEnd(TStream& file) {
+namespace {
+
+TArchiveEnd FindEnd(TStream& file) {
   const int64_t size = std::max<int64_t>(file.Size(), 0);
   std::optional<TSecurityDirectory> directory = SecurityDirectory(file, size);
   if (directory && (directory->Offset != 0 || directory->Size != 0)) return SignedEnd(file, size, *directory);
   TArchiveEnd plain;
   plain.End = EndAfterMagic(file, size).value_or(size);
   return plain;
+}
+
+}  // namespace
+
+TArchiveEnd FindArchiveEnd(TStream& file) {
+  // The stream stays where it was, as if nothing had been read.
+  const int64_t position = file.Position();
+  const TArchiveEnd end = FindEnd(file);
+  file.SetPosition(position);
+  return end;
 }

@@ -40,5 +40,6 @@ struct TArchiveEnd {
 // valid magic (the padding a signer left when the signature was removed).
 // With a certificate table, E is its offset less the fewest zero bytes in
 // front of it that leave a valid magic just before E; a table that is not
-// well formed gives a Fault and E = 0. Reads nothing outside the file.
+// well formed gives a Fault and E = 0. Reads nothing outside the file, and
+// leaves the stream at its position.
 TArchiveEnd FindArchiveEnd(TStream& file);
