@@ -199,6 +199,17 @@ const char* CommandName(Command command) {
   }
 }
 
+std::vector<std::vector<std::string>> OptionsOf(Command command) {
+  std::vector<std::vector<std::string>> options;
+  for (const OptionSpec& option : kOptions) {
+    if (!(option.commands & MaskOf(command))) continue;
+    options.emplace_back();
+    if (option.shortName != 0) options.back().push_back(std::string("-") + option.shortName);
+    options.back().push_back(std::string("--") + option.longName);
+  }
+  return options;
+}
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   if (args.empty()) {

@@ -61,4 +61,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 // "pack", "info", ...; "" for Help and Version.
 const char* CommandName(Command command);
 
+// The options `command` takes, from the parser's one table, each by its
+// names ("-j", "--jobs"). The usage text, the bash completion and dad(1)
+// name these and no others.
+std::vector<std::vector<std::string>> OptionsOf(Command command);
+
 }  // namespace dad
