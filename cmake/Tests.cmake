@@ -50,6 +50,16 @@ endif()
 if(NOT WIN32 AND TARGET ombrix_dad)
   ombrix_suite(wine ombrix_dad NO_TEST)
 endif()
+# The option lists of the usage text, the completion and dad(1), read from
+# the sources.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dad/option_lists_native_test.cpp
+                            PROPERTIES COMPILE_DEFINITIONS OMBRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The interruption test signals the real dad.
+if(TARGET dad_tests)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dad/interruption_native_test.cpp
+                              PROPERTIES COMPILE_DEFINITIONS OMBRIX_DAD="$<TARGET_FILE:dad>")
+  add_dependencies(dad_tests dad)
+endif()
 # project()'s number, apart from the generated header, for the suites that
 # check that dad and the stubs say it.
 foreach(suite dad wine)

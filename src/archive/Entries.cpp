@@ -33,9 +33,14 @@ std::string PartFilePath(const std::string& target) {
 // Streamed beside the target and moved over it once complete (see kPartSuffix).
 std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key,
                            const std::string& path, const std::string& part) {
+  auto note = [&](TPartFileStep step) {
+    if (form.PartFileNoted) form.PartFileNoted(form, part, step);
+  };
   std::string problem;
   {
+    note(TPartFileStep::Making);
     TFileStream file(part, TFileStream::Mode::Create);
+    note(file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
     if (!file.IsOpen()) {
       problem = "the file cannot be created";
     } else if (ReadEntryContent(form, entry, key, file, &problem) && !file.Close()) {
@@ -44,6 +49,7 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKe
   }
   if (problem.empty() && !platform::MoveFileReplacing(part, path)) problem = "the file cannot be put in place";
   if (!problem.empty()) platform::DeleteFile(part);
+  note(TPartFileStep::Gone);
   return problem;
 }
 

@@ -28,6 +28,8 @@ struct TFailedEntry {
   std::string Reason;  // English, for the command line
 };
 
+enum class TPartFileStep { Making, Made, NotMade, Gone };
+
 struct TMainForm {
   // Controls (owned by the MainForm control; null where no window was built).
   std::unique_ptr<platform::Control> MainFormOwner;
@@ -98,6 +100,11 @@ struct TMainForm {
   // (dad's workers: threads and a faster inflater). The stub sets none: its
   // bodies move piece by piece on its one thread, with zlib.
   TBodyEngine* BodyEngine = nullptr;
+  // Told of each part file the walk writes: before it is made, once it is
+  // made (or could not be), and once it is gone (moved over its target or
+  // removed), so that a program that is interrupted (dad) can remove the
+  // ones still there.
+  void (*PartFileNoted)(TMainForm& form, const std::string& part, TPartFileStep step) = nullptr;
 };
 
 // The one global reference, for procedures that receive no context.

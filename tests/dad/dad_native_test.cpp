@@ -388,6 +388,37 @@ TEST_F(DadTest, TestAndExtractAgreeOnOddEntries) {
   EXPECT_EQ(ReadFile(Path("out-1/odd.txt")), std::string("abc") + std::string(13, '\0'));
 }
 
+// dad pack takes a logo exactly where the window's own decoder draws it: a
+// bare header of any size it reads, never a file for beginning with "BM".
+TEST_F(DadTest, ALogoIsTakenWhereTheWindowDrawsIt) {
+  dad::Bytes bare64(64 + 2 * 8, 0);  // a 64-byte header, 2 x 2 pixels of 24 bits
+  bare64[0] = 64;
+  bare64[4] = 2;
+  bare64[8] = 2;
+  bare64[12] = 1;
+  bare64[14] = 24;
+  const dad::Bytes whole = SmallBitmap(true);
+  dad::Bytes fakeBm = {'B', 'M'};
+  fakeBm.resize(200, 0x7F);
+  const struct {
+    const char* what;
+    dad::Bytes bytes;
+    bool taken;
+  } cases[] = {{"a BMP file", SmallBitmap(true), true},
+               {"a bare 40-byte header", SmallBitmap(false), true},
+               {"a bare 64-byte header", bare64, true},
+               {"\"BM\" and nothing the window reads", fakeBm, false},
+               {"a BMP file cut short", dad::Bytes(whole.begin(), whole.end() - 4), false}};
+  for (const auto& c : cases) {
+    WriteFile(Path("logo.bmp"), std::string(c.bytes.begin(), c.bytes.end()));
+    const DadResult packed = RunDad({"pack", "-o", archive_, "-p", "x", "--stub", stub_, "--logo", Path("logo.bmp"), "-q", Path("in")});
+    EXPECT_EQ(packed.status, c.taken ? kExitOk : kExitUsage) << c.what << ": " << packed.err;
+    if (!c.taken) {
+      EXPECT_NE(packed.err.find("the extractor's window cannot draw this logo: it takes a BMP"), std::string::npos) << packed.err;
+    }
+  }
+}
+
 // Each refusal is an error naming its cause, and no archive appears (an older
 // one stays as it was).
 TEST_F(DadTest, PackErrorsWriteNothing) {
@@ -407,7 +438,7 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
       {{Path("in/missing.txt")}, "in/missing.txt: no such file or folder"},
       {{"--run", "nothing.exe"}, "--run nothing.exe: no stored file has that name"},
       {{"--color", "OkBackColor=#00000G"}, "bad colour"},
-      {{"--logo", Path("bad.bmp")}, "not a BMP bitmap"},
+      {{"--logo", Path("bad.bmp")}, "the extractor's window cannot draw this logo"},
       {{"--info", Path("missing.rtf")}, "missing.rtf: cannot read the info text"},
       {{"--info", Path("info.txt")}, "info.txt: line 2: the character '\xE2\x86\x92' U+2192 is not in the archive's code page"},
       {{"--logo", Path("logo.png")}, "logo.png: the logo is a PNG image, and the window shows BMP bitmaps only; "

@@ -32,15 +32,19 @@ TEST(GeneratedPassword, ThirtyTwoEvenlyDrawnCharactersWithoutDollarOrBlank) {
   EXPECT_EQ(WeakPasswordWarning(*GeneratePassword()), "");
 }
 
-TEST(WeakPassword, ShortOrOneKindIsWarnedAbout) {
+// The warning holds at both ends: what a hundred GPUs find within a thousand
+// years is warned about, what holds for millennia is not.
+TEST(WeakPassword, WhatAHundredGpusFindWithinAThousandYearsIsWarnedAbout) {
   const struct {
     const char* password;
     bool weak;
   } cases[] = {
       {"geheim", true},
-      {"Tr0ub4dor&3", true},                  // mixed, but short
-      {"12345678901234567890", true},         // long, digits only
-      {"abcdefghijklmnopqrstuvwx", true},     // long, lower case only
+      {"abcdefgh", true},                     // 8 lower-case letters: under a second
+      {"Tr0ub4dor&3", true},                  // 11 of mixed kinds: about 180 years
+      {"Id3ntical$pw", false},                // 12 of mixed kinds: about 17000 years
+      {"12345678901234567890", true},         // 20 digits: about 3 years
+      {"abcdefghijklmnopqrstuvwx", false},    // 24 lower-case letters
       {"correct horse battery", false},       // lower case and blanks
       {"Sixteen-Chars-42", false},
       {"\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF", false},  // CP1252 letters
@@ -48,7 +52,9 @@ TEST(WeakPassword, ShortOrOneKindIsWarnedAbout) {
   for (const auto& c : cases) {
     const std::string warning = WeakPasswordWarning(c.password);
     EXPECT_EQ(!warning.empty(), c.weak) << c.password << ": " << warning;
-    if (c.weak) EXPECT_NE(warning.find("guesses"), std::string::npos) << warning;
+    if (c.weak) {
+      EXPECT_NE(warning.find("guesses, which a hundred GPUs try in "), std::string::npos) << warning;
+    }
   }
   // The figure: 6 lower-case letters make 26^6, about 3 * 10^8 guesses.
   EXPECT_NE(WeakPasswordWarning("geheim").find("about 10^8 guesses"), std::string::npos);

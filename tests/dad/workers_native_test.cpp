@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "dad/DeflateCheck.h"
 #include "dad/EntryWorkers.h"
 #include "dad/FastBodies.h"
 #include "dad/FastInflate.h"
@@ -93,6 +94,82 @@ Bytes Flipped(Bytes bytes, size_t at, size_t count = 1) {
 
 Bytes Cut(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)); }
 
+// Deflate written bit by bit: the first bit of a value lowest, Huffman codes
+// first bit first.
+class BitWriter {
+ public:
+  void Put(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
+  }
+  void PutCode(uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
+  }
+  Bytes Done() { return bytes_; }
+
+ private:
+  void Bit(uint32_t bit) {
+    if (used_ == 0) bytes_.push_back(0);
+    bytes_.back() = static_cast<uint8_t>(bytes_.back() | (bit << used_));
+    used_ = (used_ + 1) % 8;
+  }
+  Bytes bytes_;
+  int used_ = 0;
+};
+
+// The canonical codes of deflate for `lengths`.
+std::vector<uint32_t> CanonicalCodes(const std::vector<int>& lengths) {
+  std::vector<uint32_t> codes(lengths.size());
+  uint32_t code = 0;
+  for (int length = 1; length <= 15; ++length) {
+    for (size_t s = 0; s < lengths.size(); ++s) {
+      if (lengths[s] == length) codes[s] = code++;
+    }
+    code <<= 1;
+  }
+  return codes;
+}
+
+enum class Incomplete { LiteralCode, DistanceCode };
+
+// `content` as a zlib stream of literals only, in dynamic blocks of 64 KiB
+// whose codes are complete, but for the last block: its literal/length or
+// its distance code leaves codes unused. Its check value and length are
+// right, and no symbol it sends is one its codes lack.
+Bytes WithIncompleteCode(const Bytes& content, Incomplete which) {
+  BitWriter out;
+  out.Put(0x9C78, 16);
+  const size_t block = 64 * 1024;
+  for (size_t at = 0; at < content.size(); at += block) {
+    const bool last = at + block >= content.size();
+    std::vector<int> literals(257, 8), distances = {1, 1};
+    literals[255] = 9;
+    literals[256] = 9;
+    if (last && which == Incomplete::LiteralCode) literals[256] = 10;
+    if (last && which == Incomplete::DistanceCode) distances[1] = 2;
+    out.Put(last ? 1 : 0, 1);
+    out.Put(2, 2);
+    out.Put(0, 5);   // 257 literal/length codes
+    out.Put(1, 5);   // 2 distance codes
+    out.Put(15, 4);  // 19 code length codes
+    // Eight lengths of 3 bits each for the code of the code lengths.
+    const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    std::vector<int> lengthLengths(19, 0);
+    for (int used : {0, 1, 2, 8, 9, 10, 17, 18}) lengthLengths[used] = 3;
+    for (int symbol : order) out.Put(static_cast<uint32_t>(lengthLengths[symbol]), 3);
+    const std::vector<uint32_t> lengthCodes = CanonicalCodes(lengthLengths);
+    std::vector<int> all = literals;
+    all.insert(all.end(), distances.begin(), distances.end());
+    for (int length : all) out.PutCode(lengthCodes[length], 3);
+    const std::vector<uint32_t> codes = CanonicalCodes(literals);
+    for (size_t i = at; i < std::min(at + block, content.size()); ++i) out.PutCode(codes[content[i]], literals[content[i]]);
+    out.PutCode(codes[256], literals[256]);
+  }
+  Bytes stream = out.Done();
+  const uint32_t check = adler32(1, content.data(), static_cast<uInt>(content.size()));
+  for (int shift : {24, 16, 8, 0}) stream.push_back(static_cast<uint8_t>(check >> shift));
+  return stream;
+}
+
 // Every way a compressed body can fail that the body copy tells apart, and
 // ways that must not fail, each as a small body and as a pipelined one.
 std::vector<WriterEntry> TroubledBodies() {
@@ -119,6 +196,8 @@ std::vector<WriterEntry> TroubledBodies() {
     entries.push_back(Body(name("stored-blocks"), Zlib(content, 0), plain));
     entries.push_back(Body(name("preset-dictionary"), Zlib(content, 6, 15, &dictionary), plain));
     entries.push_back(Body(name("not-zlib"), Mixed(size / 2, 99), plain));
+    entries.push_back(Body(name("incomplete-literal-code"), WithIncompleteCode(content, Incomplete::LiteralCode), plain));
+    entries.push_back(Body(name("incomplete-distance-code"), WithIncompleteCode(content, Incomplete::DistanceCode), plain));
   }
   return entries;
 }
@@ -168,7 +247,7 @@ class DadWorkers : public ::testing::Test {
   }
 
   // -j 1 and -j 4 into the same folder: every text must be the same.
-  Outcome ExpectSameAsOneThread(const std::string& out) {
+  Outcome ExpectSameAsOneThread(const std::string& out, bool partNamesStored = false) {
     const Outcome one = Run(1, out);
     const Outcome four = Run(4, out);
     EXPECT_EQ(four.extract.status, one.extract.status);
@@ -178,6 +257,7 @@ class DadWorkers : public ::testing::Test {
     EXPECT_EQ(four.test.status, one.test.status);
     EXPECT_EQ(four.test.err, one.test.err);
     EXPECT_EQ(four.test.out, one.test.out);
+    if (partNamesStored) return one;
     for (const auto& file : four.files) EXPECT_EQ(file.first.find(".ombrix-part"), std::string::npos) << file.first;
     return one;
   }
@@ -194,7 +274,8 @@ TEST_F(DadWorkers, TroubledBodiesComeOutAsOnOneThread) {
   // Each failure the body copy names, in both sizes.
   for (const char* reason : {"the data ends before its stated size", "(incorrect data check)",
                              "the data ends before the zlib check value", "the zlib data is invalid (",
-                             "(incorrect header check)"}) {
+                             "(incorrect header check)", "(invalid literal/lengths set)",
+                             "(invalid distances set)"}) {
     const std::string text = one.extract.err;
     const size_t first = text.find(reason);
     EXPECT_NE(first, std::string::npos) << reason << "\n" << text;
@@ -220,6 +301,26 @@ TEST_F(DadWorkers, AStoredPartFileNameComesOutAsOnOneThread) {
   Write({File("C:\\p\\~.ombrix-part", "stored"), File("C:\\p\\after.txt", "after"),
          File("C:\\q\\b.ombrix-part", "stored too"), File("C:\\q\\b", "b")});
   ExpectSameAsOneThread(Path("out"));
+}
+
+// Files and folders named alike, in cases aside, and like the part files
+// of the walk and of the workers, at random: every path comes out as the
+// walk leaves it.
+TEST_F(DadWorkers, RandomNamesThatMeetComeOutAsOnOneThread) {
+  const char* const parts[] = {"a", "A", "b", "\xE9.txt", "\xC9.TXT", "a.ombrix-part", "A.OMBRIX-PART",
+                               "~.ombrix-part", "~1.ombrix-part", "~2.ombrix-part", "x"};
+  NoiseSource noise(2026);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<WriterEntry> entries;
+    for (int i = 0; i < 10; ++i) {
+      std::string name = "C:\\d";
+      for (uint32_t depth = 1 + noise.Below(3); depth > 0; --depth) name += std::string("\\") + parts[noise.Below(11)];
+      entries.push_back(File(name, "entry " + std::to_string(i)));
+    }
+    Write(entries);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectSameAsOneThread(Path("out"), true);
+  }
 }
 
 TEST_F(DadWorkers, AFailingEntryAmidAParallelRunIsReportedAndTheOthersAreWritten) {
@@ -263,6 +364,48 @@ TEST_F(DadWorkers, AFullDiskComesOutAsOnOneThread) {
   }
 }
 
+// The check beside the fast inflater must take every stream zlib writes,
+// however it arrives in pieces (a refusal costs the fast way), and refuse
+// the crafted ones and any stream cut before its final block.
+TEST(DeflateCheck, TakesWhatZlibWritesAndRefusesIncompleteCodes) {
+  const Bytes content = Mixed(300 * 1000, 7);
+  struct Written {
+    int level, strategy, windowBits;
+  };
+  const Written ways[] = {{0, Z_DEFAULT_STRATEGY, 15}, {1, Z_DEFAULT_STRATEGY, 15}, {6, Z_DEFAULT_STRATEGY, 15},
+                          {9, Z_DEFAULT_STRATEGY, 9},  {6, Z_FILTERED, 15},         {6, Z_HUFFMAN_ONLY, 15},
+                          {6, Z_RLE, 15},              {6, Z_FIXED, 12}};
+  auto walk = [](const Bytes& stream, size_t piece) {
+    DeflateCheck check;
+    bool fed = true;
+    for (size_t at = 0; at < stream.size() && fed; at += piece) {
+      fed = check.Feed(stream.data() + at, std::min(piece, stream.size() - at));
+    }
+    return fed && check.Finish();
+  };
+  for (const Written& way : ways) {
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, way.level, Z_DEFLATED, way.windowBits, 8, way.strategy), Z_OK);
+    Bytes stream(deflateBound(&z, content.size()));
+    z.next_in = const_cast<Bytef*>(content.data());
+    z.avail_in = static_cast<uInt>(content.size());
+    z.next_out = stream.data();
+    z.avail_out = static_cast<uInt>(stream.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{301}, size_t{65536}, stream.size()}) {
+      EXPECT_TRUE(walk(stream, piece)) << "level " << way.level << ", strategy " << way.strategy << ", pieces of " << piece;
+    }
+    EXPECT_FALSE(walk(Cut(stream, stream.size() * 2 / 3), 4096)) << "level " << way.level << ", cut";
+  }
+  for (Incomplete which : {Incomplete::LiteralCode, Incomplete::DistanceCode}) {
+    const Bytes crafted = WithIncompleteCode(content, which);
+    EXPECT_FALSE(walk(crafted, 4096));
+    EXPECT_FALSE(walk(crafted, crafted.size()));
+  }
+}
+
 // Which entries wait for which, and which part file each is written through.
 TEST(EntryPlans, OnlyEntriesThatMeetWaitForEachOther) {
   const std::string base = "Z:\\d\\";
@@ -275,7 +418,7 @@ TEST(EntryPlans, OnlyEntriesThatMeetWaitForEachOther) {
   };
   const Case cases[] = {
       {"apart", {"C:\\s\\a.txt", "C:\\s\\b.txt", "C:\\t\\a.txt"}, {{}, {}, {}},
-       {"Z:\\d\\s\\~0.ombrix-part", "Z:\\d\\s\\~1.ombrix-part", "Z:\\d\\t\\~2.ombrix-part"}},
+       {"Z:\\d\\s\\a.txt.ombrix-part", "Z:\\d\\s\\b.txt.ombrix-part", "Z:\\d\\t\\a.txt.ombrix-part"}},
       {"one file twice, cases aside", {"C:\\a.txt", "C:\\b.txt", "C:\\A.TXT"}, {{}, {}, {0}}, {}},
       {"a file, then a folder of that name", {"C:\\x", "C:\\x\\y.txt"}, {{}, {0}}, {}},
       {"a folder, then a file of that name", {"C:\\x\\y.txt", "C:\\z.txt", "C:\\x"}, {{}, {}, {0}}, {}},
@@ -283,12 +426,15 @@ TEST(EntryPlans, OnlyEntriesThatMeetWaitForEachOther) {
       {"a short-name alias waits for all before and all after for it",
        {"C:\\a.txt", "C:\\b.txt", "C:\\LONG~1.TXT", "C:\\c.txt"}, {{}, {}, {0, 1}, {2}}, {}},
       {"a refused name touches nothing", {"C:\\..\\evil.txt", "C:\\a.txt"}, {{}, {}},
-       {"", "Z:\\d\\~1.ombrix-part"}},
+       {"", "Z:\\d\\a.txt.ombrix-part"}},
       {"a stored part-file name: the walk's part files",
        {"C:\\~.ombrix-part", "C:\\b.txt", "C:\\c.txt"}, {{}, {0}, {0, 1}},
        {"Z:\\d\\~.ombrix-part", "Z:\\d\\~.ombrix-part", "Z:\\d\\~.ombrix-part"}},
-      {"an own part-file name that a stored folder holds", {"C:\\~1.ombrix-part\\z.txt", "C:\\b.txt"}, {{}, {0}},
-       {"Z:\\d\\~1.ombrix-part\\~0.ombrix-part", "Z:\\d\\~.ombrix-part"}},
+      {"a folder named like a part file: the walk's part files",
+       {"C:\\~1.ombrix-part\\z.txt", "C:\\b.txt"}, {{}, {0}},
+       {"Z:\\d\\~1.ombrix-part\\~.ombrix-part", "Z:\\d\\~.ombrix-part"}},
+      {"a folder where the walk's part file goes", {"C:\\a.ombrix-part\\z.txt", "C:\\s.txt", "C:\\a"},
+       {{}, {}, {0}}, {"Z:\\d\\a.ombrix-part\\~.ombrix-part", "Z:\\d\\~.ombrix-part", "Z:\\d\\a.ombrix-part"}},
       {"a long path keeps the walk's part file", {"C:\\" + longFolder + "\\a.txt"}, {{}},
        {"Z:\\d\\" + longFolder + "\\~.ombrix-part"}},
   };

@@ -55,6 +55,9 @@ int RunDad(const std::vector<std::string>& args, Console& console) {
   }
   try {
     return RunCommand(invocation, console);
+  } catch (const HostFault& fault) {
+    console.err << "dad: " << fault.what() << "\n";
+    return kExitUsage;
   } catch (const std::exception& error) {
     // Nothing the commands expect: out of memory over a damaged length, say.
     console.err << "dad: " << error.what() << "\n";
@@ -66,7 +69,7 @@ int RunDad(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const bool terminal = PrepareStandardStreams();
   const std::optional<std::string> stub = EnvironmentText("OMBRIX_STUB");
   Console console{out, err, &err == &std::cerr && terminal, AskTerminal,
-                  stub && !stub->empty() ? *stub : BundledStubPath()};
+                  stub && !stub->empty() ? *stub : BundledStubPath(), true};
   return RunDad(ProgramArguments(argc, argv), console);
 }
 

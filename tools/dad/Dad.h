@@ -31,6 +31,9 @@ struct Console {
   std::function<std::optional<std::string>(const std::string& prompt)> askPassword;
   // The default stub: OMBRIX_STUB, else the one installed beside dad.
   std::string defaultStub;
+  // dad is the program itself, not run inside another: extract and test
+  // take SIGINT, SIGTERM and SIGHUP once the walk begins (dad/Interruption.h).
+  bool catchInterruptions = false;
 };
 
 // The stub installed with dad: bin/dad -> share/ombrix/i686/ombrix.exe.

@@ -1,5 +1,6 @@
 #include "dad/EntryProgress.h"
 
+#include "dad/Interruption.h"
 
 namespace dad {
 
@@ -10,7 +11,10 @@ EntryProgress* active = nullptr;
 EntryProgress::EntryProgress(TMainForm& form, ProgressBar& bar) : form_(form), bar_(bar) {
   active = this;
   form_.DecryptProgress = &EntryProgress::OnDecrypt;
-  form_.DecompressProgress = [this](TDecompressionStream&) { Show(); };
+  form_.DecompressProgress = [this](TDecompressionStream&) {
+    GiveUpIfInterrupted(form_);
+    Show();
+  };
 }
 
 EntryProgress::~EntryProgress() {
@@ -21,6 +25,7 @@ EntryProgress::~EntryProgress() {
 
 void EntryProgress::OnDecrypt(int32_t done) {
   if (!active) return;
+  GiveUpIfInterrupted(active->form_);
   if (done == 0) {
     active->finished_ += active->current_;
     active->current_ = 0;

@@ -11,6 +11,8 @@
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
 #include "dad/FastBodies.h"
+#include "dad/Host.h"
+#include "dad/Interruption.h"
 #include "dad/Workers.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
@@ -50,16 +52,20 @@ struct Worker {
   Worker(TMainForm& main, bool writeBehind) : engine(writeBehind) {
     form.ArchiveStream = std::make_unique<TFileStream>(platform::ProgramFilePath(), TFileStream::Mode::OpenRead);
     form.ArchiveEnd = main.ArchiveEnd;
+    if (!form.ArchiveStream->IsOpen()) throw HostFault("cannot open the archive for a worker: " + LastSystemError());
     form.Password = main.Password;
     form.BodyEngine = &engine;
     form.DecryptProgress = &Worker::OnDecrypt;
+    WatchPartFiles(form);
   }
 
   // The bytes decrypted of the current body, as the body copy reports them;
   // a body taken again after the fast way failed counts again from 0.
   static void OnDecrypt(int32_t done) {
     Worker* self = ThisWorkers<Worker>();
-    if (self == nullptr || done <= self->entryDone) return;
+    if (self == nullptr) return;
+    GiveUpIfInterrupted(self->form);
+    if (done <= self->entryDone) return;
     *self->total += done - self->entryDone;
     self->entryDone = done;
   }
@@ -128,14 +134,20 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
   std::vector<std::string> targets(count);
   std::unordered_set<std::string> taken;  // every target and folder, case folded
   bool ownParts = true;
+  const std::string partSuffix = Cp1252Upper(kPartSuffix);
   for (size_t i = 0; i < count; ++i) {
     targets[i] = EntryTargetPath(base, entries[i].Name);
     if (targets[i].empty()) continue;
-    taken.insert(Folded(targets[i]));
-    for (const std::string& folder : FoldersBelow(base, targets[i])) taken.insert(Folded(folder));
-    // A stored file that a walk's part file could meet: only the walk's own
-    // part files then give the walk's outcome.
-    if (EndsWith(Folded(targets[i]), Cp1252Upper(kPartSuffix))) ownParts = false;
+    std::vector<std::string> names = FoldersBelow(base, targets[i]);
+    names.push_back(targets[i]);
+    for (const std::string& name : names) {
+      const std::string folded = Folded(name);
+      taken.insert(folded);
+      // A stored file or folder that a walk's part file could meet: only the
+      // walk's own part files then give the walk's outcome, the part files
+      // counting as names in the order below.
+      if (EndsWith(folded, partSuffix)) ownParts = false;
+    }
   }
 
   std::vector<EntryPlan> plans(count);
@@ -147,7 +159,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     if (target.empty()) continue;  // refused: it touches nothing
     EntryPlan& plan = plans[i];
     const std::string walkPart = PartFilePath(target);
-    const std::string ownPart = target.substr(0, target.rfind('\\') + 1) + "~" + std::to_string(i) + kPartSuffix;
+    const std::string ownPart = target + kPartSuffix;
     const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kRoomyPath;
     plan.part = ownParts && ownFits && !taken.count(Folded(ownPart)) ? ownPart : walkPart;
 
@@ -179,6 +191,35 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     after.erase(std::remove(after.begin(), after.end(), i), after.end());
   }
   return plans;
+}
+
+int WorkersThatFit(int requested, bool extract, std::ostream& err) {
+  if (requested <= 1) return requested;
+  // Each worker holds the archive open, and for extract its part file; a few
+  // more for whatever else is open meanwhile.
+  const int perWorker = extract ? 2 : 1, spare = 8;
+  const int fit = std::max((OpenFilesLeft() - spare) / perWorker, 1);
+  if (requested <= fit) return requested;
+  err << "dad: -j " << requested << " is more than the open files allow; taking " << fit
+      << (fit == 1 ? " worker\n" : " workers\n");
+  return fit;
+}
+
+void RemoveLeftoverParts(const std::string& base, const std::vector<TEntryRecord>& entries) {
+  std::unordered_set<std::string> stored;
+  std::vector<std::string> targets;
+  for (const TEntryRecord& entry : entries) {
+    const std::string target = EntryTargetPath(base, entry.Name);
+    if (target.empty()) continue;
+    targets.push_back(target);
+    stored.insert(Folded(target));
+    for (const std::string& folder : FoldersBelow(base, target)) stored.insert(Folded(folder));
+  }
+  for (const std::string& target : targets) {
+    for (const std::string& part : {target + kPartSuffix, PartFilePath(target)}) {
+      if (!stored.count(Folded(part)) && platform::FileExists(part)) platform::DeleteFile(part);
+    }
+  }
 }
 
 void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar) {

@@ -11,11 +11,12 @@
 //   such entries meet the files in the order the walk leaves them; a name
 //   with '~' in it (which a short 8.3 name may alias) waits for every entry
 //   before it and every entry after it waits for it;
-// - each entry's part file has a name of its own ("~N.ombrix-part", N its
-//   place in the table) so that entries of one folder do not take turns at
-//   one part file; where that name would be longer than the walk's and the
-//   path is long, or where a stored name could meet part-file names, the
-//   walk's own part file is used, and the rule above orders the entries;
+// - each entry's part file has a name of its own ("<target>.ombrix-part")
+//   so that entries of one folder do not take turns at one part file; where
+//   that name would be longer than the walk's and the path is long, or where
+//   a stored file or folder is named like a part file, the walk's own part
+//   file is used, and the rule above orders the entries, part files counting
+//   as names;
 // - folders are made once per run, under one lock.
 // One thing they share that no order of entries can settle: the free space.
 // On a disk that fills up, which entries find it full depends on timing;
@@ -23,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,17 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
 std::vector<std::string> TestEntriesTogether(
     TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar,
     const std::function<std::string(TMainForm& form, const TEntryRecord& entry)>& problemOf);
+
+// `requested` workers, or as many as the open files allow (each holds the
+// archive open, and for extract a part file), with a note on `err` when
+// that is fewer.
+int WorkersThatFit(int requested, bool extract, std::ostream& err);
+
+// Before a run that writes `entries` (-j 1 too): the part files an earlier
+// run that was killed may have left beside their targets, under the names
+// the walk and the workers give them, are removed, but for a name this run
+// stores a file or folder under.
+void RemoveLeftoverParts(const std::string& base, const std::vector<TEntryRecord>& entries);
 
 // The order the extraction must keep: for each entry, the earlier entries it
 // waits for (see above), and the part file it is written through ("" for a

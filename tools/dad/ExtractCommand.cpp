@@ -10,7 +10,9 @@
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
 #include "dad/EntryWorkers.h"
+#include "dad/Host.h"
 #include "dad/HostFiles.h"
+#include "dad/Interruption.h"
 #include "dad/Workers.h"
 #include "platform/Files.h"
 
@@ -72,13 +74,19 @@ int RunExtract(const Invocation& invocation, Console& console) {
   for (const TEntryRecord& entry : archive.Entries()) total += entry.NameLength + entry.Header.EncryptedSize;
   try {
     ProgressBar bar(console, invocation.quiet, total);
-    const int workers = invocation.jobs.value_or(DefaultWorkerCount());
+    const int workers = WorkersThatFit(invocation.jobs.value_or(DefaultWorkerCount()), true, console.err);
+    RemoveLeftoverParts(EntriesBaseFolder(form), archive.Entries());
+    if (console.catchInterruptions) CatchInterruptions();
     if (workers > 1) {
       ExtractEntriesTogether(form, archive.Entries(), workers, bar);
     } else {
       EntryProgress progress(form, bar);
+      WatchPartFiles(form);
       ExtractEntries(form);
     }
+    AwaitEndIfInterrupted();
+  } catch (const HostFault&) {
+    throw;
   } catch (const std::exception& error) {
     console.err << archive.Prefix() << "damaged entry table (" << error.what() << ")\n";
     return kExitNotArchive;

@@ -1,6 +1,7 @@
 #include "dad/FastBodies.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "crypto/Aes.h"
@@ -54,13 +55,17 @@ struct ChunkSink {
     if (faultAt >= 0) return;
     const int32_t size = static_cast<int32_t>(chunk.size());
     const int32_t put = dest.WriteUpTo(chunk.data(), size);
-    if (put != size) faultAt = written + put;
+    if (put != size) {
+      faultAt = written + put;
+      failed = true;
+    }
     written += put;
   }
 
   TStream& dest;
   int64_t written = 0;
-  int64_t faultAt = -1;  // where dest first took no more
+  int64_t faultAt = -1;             // where dest first took no more
+  std::atomic<bool> failed{false};  // the same, for the inflating thread to stop at
 };
 
 // dest as the body copy sees it when it runs again after the fast way
@@ -99,9 +104,10 @@ void Report(TMainForm& form, int32_t done) {
 
 // Inflates the chunks `next` gives (into `in`) and hands the first
 // `plainSize` bytes of the output to `hand` in chunks of `out`, which hand
-// leaves with a buffer to go on with; inflates the rest to the end without
-// keeping it. True when the stream ended, its check value right, after at
-// least plainSize bytes. `handed` counts what was handed.
+// leaves with a buffer to go on with, or false where nothing more is wanted
+// (the file takes no more); inflates the rest to the end without keeping it.
+// True when the stream ended, its check value right, after at least
+// plainSize bytes. `handed` counts what was handed.
 template <typename Next, typename Hand>
 bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, Chunk& in, Chunk& out, Next&& next,
                    Hand&& hand, int64_t& handed) {
@@ -126,7 +132,7 @@ bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, C
         if (handed < plainSize) {
           out.resize(fill);
           handed += static_cast<int64_t>(fill);
-          hand(out);
+          if (!hand(out)) return false;
         }
         fill = 0;
         out.resize(limit());
@@ -137,6 +143,7 @@ bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, C
     }
     consumed += static_cast<int64_t>(in.size());
     Report(form, static_cast<int32_t>(consumed));
+    if (form.SessionEnding) return false;  // the body copy gives the entry up
   }
   return false;
 }
@@ -152,6 +159,7 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
   form.ProgressTotal = header.EncryptedSize;
   Report(form, 0);
   PlainChunks plain(archive, header.EncryptedSize, key);
+  check_.Reset();
   ChunkSink sink(dest);
   int64_t handed = 0;
   bool taken;
@@ -159,8 +167,13 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
   if (!pipelined) {
     // The worker's own two chunks, kept from one body to the next.
     taken = InflateChunks(
-        form, inflater_, header.PlainSize, inlineIn_, inlineOut_, [&](Chunk& in) { return plain.Next(in); },
-        [&](Chunk& chunk) { sink.Write(chunk); }, handed);
+        form, inflater_, header.PlainSize, inlineIn_, inlineOut_,
+        [&](Chunk& in) { return plain.Next(in) && check_.Feed(in.data(), in.size()); },
+        [&](Chunk& chunk) {
+          sink.Write(chunk);
+          return !sink.failed;
+        },
+        handed);
   } else {
     // Spares go back to the stage that fills them, so that the chunks are
     // made once per body; a stage never holds more than the depth plus two.
@@ -170,7 +183,7 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
       Chunk chunk;
       while (true) {
         readSpares.TryTake(chunk);
-        if (!plain.Next(chunk) || !read.Put(std::move(chunk))) break;
+        if (!plain.Next(chunk) || !check_.Feed(chunk.data(), chunk.size()) || !read.Put(std::move(chunk))) break;
       }
       read.End();
     });
@@ -203,12 +216,13 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
         [&](Chunk& chunk) {
           if (!writer) {
             sink.Write(chunk);
-            return;
+            return !sink.failed;
           }
           Chunk next;
           writtenSpares.TryTake(next);
           std::swap(chunk, next);
           written.Put(std::move(next));
+          return !sink.failed;
         },
         handed);
     read.Stop();
@@ -216,6 +230,8 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
     written.End();
     if (writer) writer->Join();
   }
+  // The reader is done: what the check walked is all it will walk.
+  taken = taken && check_.Finish();
   if (taken && sink.faultAt < 0) {
     Report(form, header.EncryptedSize);
     return "";

@@ -7,7 +7,9 @@
 // data ending early, a file that takes no more) sends the body through the
 // extractor's own copy again (MoveBodyInPieces), with zlib, from its start:
 // the bytes already written count as written, so the failure and its words
-// are the body copy's own. Stored bodies, and every body where no fast
+// are the body copy's own. The inflater alone takes a few block headers zlib
+// refuses; DeflateCheck walks the blocks beside it (on the reader's thread
+// for a large body) and sends those bodies the same way. Stored bodies, and every body where no fast
 // inflater was built in, take the body copy straight away.
 #pragma once
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "archive/EntryBody.h"
+#include "dad/DeflateCheck.h"
 #include "dad/FastInflate.h"
 
 namespace dad {
@@ -37,6 +40,7 @@ class FastBodies : public TBodyEngine {
  private:
   const bool writeBehind_;
   FastInflater inflater_;
+  DeflateCheck check_;  // beside the inflater: it refuses what zlib refuses
   std::vector<uint8_t> inlineIn_, inlineOut_;
 };
 

@@ -5,8 +5,8 @@
 // the caller takes the body through zlib again, which words the failure.
 // Its success is zlib's for every stream a deflater writes; zlib refuses a
 // few Huffman code sets that no deflater writes (incomplete ones), which this
-// one may decode: a stream built so, with a right check value and length,
-// comes out written here where zlib would name it invalid.
+// one may decode: DeflateCheck (dad/DeflateCheck.h) walks beside it, so that
+// such a stream goes to zlib too.
 #pragma once
 
 #include <cstddef>

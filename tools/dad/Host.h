@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,32 @@ bool PrepareStandardStreams();
 
 // The terminal's width in columns; 80 when it cannot be asked.
 size_t TerminalColumns();
+
+// A fault of the system dad runs on, not of the archive (too many open
+// files, say): dad stops with it, exit status 2.
+class HostFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The reason the last system call failed, in words.
+std::string LastSystemError();
+// Whether the last system call failed for want of file descriptors or handles.
+bool LastErrorIsOutOfFiles();
+// How many more files dad may have open at once; a large number where the
+// system sets no low limit.
+int OpenFilesLeft();
+
+// From now on `interrupted` is called on a thread of its own with the exit
+// status when dad is interrupted: SIGINT, SIGTERM, SIGHUP (128 + the signal's
+// number); in dad.exe Ctrl-C and Ctrl-Break (130) and the console closed or
+// the session ending (143). It ends dad with EndNow. Once per process.
+void WhenInterrupted(void (*interrupted)(int status));
+
+// Writes `message` to the standard error as it is and ends dad at once.
+[[noreturn]] void EndNow(int status, const std::string& message);
+
+// Lets about a millisecond pass.
+void PauseBriefly();
 
 }  // namespace dad

@@ -26,6 +26,7 @@
 #include "dad/Themes.h"
 #include "dad/Workers.h"
 #include "dad/writer/ArchiveWriter.h"
+#include "platform/Bitmap.h"
 #include "platform/Text.h"
 
 namespace dad {
@@ -54,13 +55,15 @@ bool StartsWith(const Bytes& bytes, const std::string& text) {
          std::equal(text.begin(), text.end(), bytes.begin(), [](char c, uint8_t b) { return uint8_t(c) == b; });
 }
 
-// A BMP file, or a bitmap without its 14-byte file header (the extractor
-// takes both): a DIB header begins with its own size.
-bool LooksLikeBitmap(const Bytes& bytes) {
-  if (StartsWith(bytes, "BM")) return true;
-  if (bytes.size() < 4) return false;
-  uint32_t size = LoadLe32(bytes.data());
-  return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+// Why the extractor's window would not draw `bytes` as its logo, or "": the
+// stub's own decoder decides (platform/Bitmap.h), with or without the 14-byte
+// file header.
+std::string LogoProblem(const Bytes& bytes) {
+  platform::Bitmap bitmap;
+  if (bitmap.LoadFromBytes(bytes.data(), bytes.size())) return "";
+  return "the extractor's window cannot draw this logo: it takes a BMP (with or without its file header) "
+         "with an info, V4, V5 or core header, 1 to 32 bits a pixel, uncompressed, RLE or bit fields, "
+         "at most 4096 x 4096 pixels, and all the pixels its header states";
 }
 
 std::string CheckedStub(const Invocation& invocation, const Console& console) {
@@ -127,7 +130,8 @@ Bytes CheckedLogo(const std::string& path) {
                                       "ImageMagick: convert " + std::filesystem::u8path(path).filename().u8string() +
                                       " BMP3:" + bmp};
   }
-  if (!LooksLikeBitmap(logo)) throw PackFailure{kExitUsage, path + ": the logo is not a BMP bitmap"};
+  const std::string problem = LogoProblem(logo);
+  if (!problem.empty()) throw PackFailure{kExitUsage, path + ": " + problem};
   return logo;
 }
 

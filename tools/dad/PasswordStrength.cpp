@@ -11,10 +11,12 @@ namespace dad {
 
 namespace {
 
-// Guesses a second that one current GPU tests against an unsalted SHA-1.
+// Guesses a second that one current GPU tests against an unsalted SHA-1, and
+// that a well-funded attacker's hundred GPUs test.
 constexpr double kGuessesPerSecondLog10 = 10;
-// Below this alphabet, a password is one kind of character.
-constexpr int kSmallAlphabet = 36;
+constexpr double kFundedGuessesPerSecondLog10 = kGuessesPerSecondLog10 + 2;
+// A password that holds: a thousand years at the funded rate.
+const double kHoldsForSecondsLog10 = std::log10(1000 * 3.15576e7);
 
 std::string Alphabet() {
   std::string alphabet;
@@ -72,14 +74,15 @@ std::optional<std::string> GeneratePassword() {
 
 std::string WeakPasswordWarning(const std::string& password) {
   const int alphabet = AlphabetSize(password);
-  if (password.size() >= kStrongPasswordLength && alphabet >= kSmallAlphabet) return "";
   const double guessesLog10 = static_cast<double>(password.size()) * std::log10(std::max(alphabet, 2));
+  if (guessesLog10 - kFundedGuessesPerSecondLog10 >= kHoldsForSecondsLog10) return "";
   char guesses[32];
   std::snprintf(guesses, sizeof guesses, "10^%.0f", std::floor(guessesLog10));
   return "this password is weak: " + std::to_string(password.size()) + " characters from an alphabet of about " +
-         std::to_string(alphabet) + " make about " + guesses +
-         " guesses, which one GPU tries in " + Duration(guessesLog10 - kGuessesPerSecondLog10) +
-         ". The archive holds the password's unsalted SHA-1, so it can be attacked offline: use "
+         std::to_string(alphabet) + " make about " + guesses + " guesses, which a hundred GPUs try in " +
+         Duration(guessesLog10 - kFundedGuessesPerSecondLog10) + " (one GPU: " +
+         Duration(guessesLog10 - kGuessesPerSecondLog10) +
+         "). The archive holds the password's unsalted SHA-1, so it can be attacked offline: use "
          "--generate-password, or at least 16 random characters of mixed kinds.";
 }
 

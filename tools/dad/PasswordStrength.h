@@ -10,8 +10,6 @@
 namespace dad {
 
 constexpr size_t kGeneratedPasswordLength = 32;
-// Shorter passwords are warned about, whatever their characters.
-constexpr size_t kStrongPasswordLength = 16;
 
 // kGeneratedPasswordLength characters from the system's random source, drawn
 // evenly from the printable ASCII characters other than blank and "$" (93 of
@@ -19,10 +17,11 @@ constexpr size_t kStrongPasswordLength = 16;
 // keyboard. Nothing when the system gives no random bytes.
 std::optional<std::string> GeneratePassword();
 
-// A warning for a password shorter than kStrongPasswordLength or drawn from a
-// small alphabet (one kind of character: digits only, lower case only, ...),
-// with a rough figure of the offline guesses that find it; "" for a password
-// that holds.
+// A warning for a password that a well-funded attacker (a hundred GPUs, each
+// testing 10^10 guesses a second) would find by trying every password of its
+// length and kinds of character in less than a thousand years, with the
+// figures: the guesses, and the time at that rate and on one GPU; "" for a
+// password that holds longer.
 std::string WeakPasswordWarning(const std::string& password);
 
 }  // namespace dad

@@ -10,6 +10,7 @@
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
 #include "dad/EntryWorkers.h"
+#include "dad/Interruption.h"
 #include "dad/Json.h"
 #include "dad/Workers.h"
 
@@ -93,7 +94,8 @@ int RunTest(const Invocation& invocation, Console& console) {
   std::vector<Finding> findings;
   {
     ProgressBar bar(console, invocation.quiet || invocation.json, total);
-    findings = TestEntries(archive, bar, invocation.jobs.value_or(DefaultWorkerCount()));
+    if (console.catchInterruptions) CatchInterruptions();
+    findings = TestEntries(archive, bar, WorkersThatFit(invocation.jobs.value_or(DefaultWorkerCount()), false, console.err));
   }
   size_t failed = 0;
   for (const Finding& finding : findings) {

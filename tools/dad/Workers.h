@@ -125,13 +125,14 @@ class TaskBoard {
 
 // Runs task(worker, i) for i = 0 .. count-1 on `workers` threads (worker is
 // 0 .. workers-1), which take the tasks in order; meanwhile the caller's thread
-// calls waiting() every `period`. Tasks must not throw. With one worker, or
-// without threads, the tasks run in order on the caller's thread as worker 0,
+// calls waiting() every `period`, also while a single task runs (one large
+// entry's progress). Tasks must not throw. With one worker, or without
+// threads, the tasks run in order on the caller's thread as worker 0,
 // waiting() after each.
 template <typename Task, typename Waiting>
 void RunTasks(size_t count, int workers, Task&& task, Waiting&& waiting, std::chrono::milliseconds period) {
 #ifdef _GLIBCXX_HAS_GTHREADS
-  if (workers > 1 && count > 1) {
+  if (workers > 1 && count > 0) {
     const int started = static_cast<int>(std::min<size_t>(static_cast<size_t>(workers), count));
     std::atomic<size_t> next{0};
     std::mutex mutex;

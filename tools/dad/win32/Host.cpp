@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "dad/Password.h"
 #include "dad/win32/WideText.h"
@@ -160,5 +161,45 @@ std::optional<std::string> AskTerminal(const std::string& prompt) {
   if (!line.empty() && line.back() == L'\r') line.pop_back();
   return Utf8(line);
 }
+
+void (*onInterrupted)(int) = nullptr;
+
+BOOL WINAPI OnInterrupted(DWORD event) {
+  const bool typed = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  onInterrupted(typed ? 130 : 143);
+  return TRUE;
+}
+
+// Called after PrepareStandardStreams' handler was set, so called before it.
+void WhenInterrupted(void (*interrupted)(int status)) {
+  if (onInterrupted) return;
+  onInterrupted = interrupted;
+  SetConsoleCtrlHandler(OnInterrupted, TRUE);
+}
+
+void EndNow(int status, const std::string& message) {
+  PutConsoleBack();
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+  ExitProcess(static_cast<UINT>(status));
+}
+
+void PauseBriefly() { Sleep(1); }
+
+std::string LastSystemError() {
+  wchar_t* text = nullptr;
+  const DWORD error = GetLastError();
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string words = text ? Utf8(text) : "system error " + std::to_string(error);
+  if (text) LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
+  return words;
+}
+
+bool LastErrorIsOutOfFiles() { return GetLastError() == ERROR_TOO_MANY_OPEN_FILES; }
+
+// Windows sets no low limit on the handles a process holds.
+int OpenFilesLeft() { return 1 << 20; }
 
 }  // namespace dad

@@ -1,0 +1,132 @@
+// dad interrupted while it writes: the real program, signalled once part
+// files are there, must end with 128 and the signal's number, say so, and
+// leave no part file; and part files a killed run left are removed when the
+// same targets are written again.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "dad/writer/ArchiveWriter.h"
+#include "support/ArchiveFixture_native.h"
+#include "support/Noise.h"
+#include "support/TempFolder.h"
+#include "DadTestSupport.h"
+
+extern char** environ;
+
+namespace dad {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> PartFilesUnder(const std::string& root) {
+  std::vector<std::string> parts;
+  if (!fs::exists(root)) return parts;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
+  }
+  return parts;
+}
+
+WriterEntry Big(const std::string& name, uint32_t seed) {
+  NoiseSource noise(seed);
+  WriterEntry entry;
+  entry.name = name;
+  entry.content.resize(48 << 20);
+  for (size_t i = 0; i < entry.content.size(); ++i) entry.content[i] = static_cast<uint8_t>(i % 251 < 200 ? 'a' + i % 7 : noise.Byte());
+  entry.zlibLevel = 1;
+  return entry;
+}
+
+class DadInterrupted : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    ArchiveSpec spec = FullArchiveSpec();
+    for (uint32_t i = 0; i < 4; ++i) spec.entries.push_back(Big("C:\\big\\b" + std::to_string(i) + ".bin", i));
+    WriteArchive(spec, folder_->File("big.exe"));
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  // dad extract into `out`, signalled once a part file is there.
+  int ExtractSignalled(int jobs, int signal, const std::string& out, std::string& err) {
+    const std::string errFile = folder_->File("err.txt");
+    const std::string j = std::to_string(jobs);
+    std::vector<std::string> args = {OMBRIX_DAD, "extract", folder_->File("big.exe"), "-p", "geheim", "-d", out, "-q", "-j", j};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, OMBRIX_DAD, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (PartFilesUnder(out).empty() && std::chrono::steady_clock::now() < until) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ADD_FAILURE() << "dad ended before a part file was seen";
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(pid, signal);
+    waitpid(pid, &status, 0);
+    err = dadtest::ReadFile(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+
+  static TempFolder* folder_;
+};
+
+TempFolder* DadInterrupted::folder_ = nullptr;
+
+TEST_F(DadInterrupted, EndsSayingSoAndLeavesNoPartFile) {
+  struct Case {
+    int jobs, signal, status;
+  };
+  for (const Case& c : {Case{4, SIGINT, 130}, Case{4, SIGTERM, 143}, Case{1, SIGINT, 130}, Case{2, SIGHUP, 129}}) {
+    SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", signal " + std::to_string(c.signal));
+    const std::string out = folder_->File("out");
+    fs::remove_all(out);
+    std::string err;
+    EXPECT_EQ(ExtractSignalled(c.jobs, c.signal, out, err), c.status);
+    EXPECT_EQ(err, "dad: interrupted; the files not written whole were removed\n");
+    EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{});
+  }
+}
+
+// Part files as a killed run leaves them, under the workers' name and the
+// walk's, beside a stored file named like a part file, which stays.
+TEST(LeftoverParts, AreRemovedWhenTheirTargetsAreWrittenAgain) {
+  TempFolder temp;
+  ArchiveSpec spec = FullArchiveSpec();
+  for (const char* name : {"C:\\d\\a.txt", "C:\\e\\kept.ombrix-part", "C:\\e\\b.txt"}) {
+    WriterEntry entry;
+    entry.name = name;
+    entry.content = Bytes{'x'};
+    spec.entries.push_back(entry);
+  }
+  WriteArchive(spec, temp.File("a.exe"));
+  for (const char* jobs : {"1", "4"}) {
+    const std::string out = temp.File(std::string("out") + jobs);
+    for (const char* left : {"/d/a.txt.ombrix-part", "/d/~.ombrix-part", "/e/b.txt.ombrix-part"}) {
+      dadtest::WriteFile(out + left, "left by a killed run");
+    }
+    const dadtest::DadResult result = dadtest::RunDad({"extract", temp.File("a.exe"), "-p", "geheim", "-d", out, "-q", "-j", jobs});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{out + "/e/kept.ombrix-part"}) << "-j " << jobs;
+  }
+}
+
+}  // namespace
+}  // namespace dad
