@@ -65,7 +65,6 @@ if(NOT WIN32)
     endif()
   endforeach()
   # Debian's libargon2: the independent Argon2id our own is checked against.
-  find_library(ARGON2_LIBRARY argon2 REQUIRED)
   target_link_libraries(crypto_tests PRIVATE ${ARGON2_LIBRARY})
 endif()
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/EntryKeys.h"
 #include "base/DecompressionStream.h"
 #include "base/Stream.h"
 #include "crypto/DecryptStream.h"
@@ -51,12 +52,15 @@ struct TMainForm {
   std::unique_ptr<TFileStream> ArchiveStream;
   std::string ExeFolder;
   bool SetupMode = false;
+  bool Hardened = false;  // the hardened form's magic (archive/Format.h)
   int32_t LogoEnd = 0, InfoEnd = 0, UrlEnd = 0, CaptionEnd = 0, NoticeEnd = 0;
   std::string LinkUrl, LinkCaption;
 
   // State of a run.
   std::string Password;
   TDigest PasswordDigest{};
+  // The hardened form's keys, once the password has passed its check.
+  TEntryKeys HardenedKeys;
   std::string Destination;
   bool DestinationExists = false;
   int32_t FailedAttempts = 0;

@@ -29,7 +29,7 @@ TEST(GeneratedPassword, ThirtyTwoEvenlyDrawnCharactersWithoutDollarOrBlank) {
   }
   EXPECT_EQ(passwords.size(), 1000u);
   EXPECT_EQ(seen.size(), 93u);  // every character of the alphabet turns up in 32000 draws
-  EXPECT_EQ(WeakPasswordWarning(*GeneratePassword()), "");
+  EXPECT_EQ(WeakPasswordWarning(*GeneratePassword(), false), "");
 }
 
 TEST(WeakPassword, ShortOrOneKindIsWarnedAbout) {
@@ -46,12 +46,12 @@ TEST(WeakPassword, ShortOrOneKindIsWarnedAbout) {
       {"\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF", false},  // CP1252 letters
   };
   for (const auto& c : cases) {
-    const std::string warning = WeakPasswordWarning(c.password);
+    const std::string warning = WeakPasswordWarning(c.password, false);
     EXPECT_EQ(!warning.empty(), c.weak) << c.password << ": " << warning;
     if (c.weak) EXPECT_NE(warning.find("guesses"), std::string::npos) << warning;
   }
   // The figure: 6 lower-case letters make 26^6, about 3 * 10^8 guesses.
-  EXPECT_NE(WeakPasswordWarning("geheim").find("about 10^8 guesses"), std::string::npos);
+  EXPECT_NE(WeakPasswordWarning("geheim", false).find("about 10^8 guesses"), std::string::npos);
 }
 
 class PackPassword : public ::testing::Test {

@@ -13,6 +13,10 @@ namespace {
 
 // Guesses a second that one current GPU tests against an unsalted SHA-1.
 constexpr double kGuessesPerSecondLog10 = 10;
+// Against Argon2id at the hardened default (64 MiB, three passes): each
+// guess moves about 400 MB through memory, and a GPU's 1 TB/s of bandwidth
+// gives a few thousand of them a second.
+constexpr double kHardenedGuessesPerSecondLog10 = 3.5;
 // Below this alphabet, a password is one kind of character.
 constexpr int kSmallAlphabet = 36;
 
@@ -70,7 +74,7 @@ std::optional<std::string> GeneratePassword() {
   return password;
 }
 
-std::string WeakPasswordWarning(const std::string& password) {
+std::string WeakPasswordWarning(const std::string& password, bool hardened) {
   const int alphabet = AlphabetSize(password);
   if (password.size() >= kStrongPasswordLength && alphabet >= kSmallAlphabet) return "";
   const double guessesLog10 = static_cast<double>(password.size()) * std::log10(std::max(alphabet, 2));
@@ -79,8 +83,12 @@ std::string WeakPasswordWarning(const std::string& password) {
   return "this password is weak: " + std::to_string(password.size()) + " characters from an alphabet of about " +
          std::to_string(alphabet) + " make about " + guesses +
          " guesses, which one GPU tries in " + Duration(guessesLog10 - kGuessesPerSecondLog10) +
-         ". The archive holds the password's unsalted SHA-1, so it can be attacked offline: use "
-         "--generate-password, or at least 16 random characters of mixed kinds.";
+         " against the unsalted SHA-1 of today's form (10^10 a second) and in " +
+         Duration(guessesLog10 - kHardenedGuessesPerSecondLog10) +
+         " against the Argon2id of --hardened (a few thousand a second). " +
+         (hardened ? std::string("Even so: ")
+                   : std::string("The archive can be attacked offline: pack with --hardened, and ")) +
+         "use --generate-password, or at least 16 random characters of mixed kinds.";
 }
 
 }  // namespace dad

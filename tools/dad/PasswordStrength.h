@@ -1,7 +1,9 @@
-// How long a password holds. The archive stores the password's plain SHA-1,
+// How long a password holds. Today's form stores the password's plain SHA-1,
 // without salt, and the AES key is the password's own bytes: whoever holds an
 // archive can test guesses offline as fast as SHA-1 runs, billions a second on
-// one GPU. Only a long random password holds.
+// one GPU. The hardened form derives the key with Argon2id (64 MiB, three
+// passes by default), which holds a GPU to thousands a second. Only a long
+// random password holds against either for long.
 #pragma once
 
 #include <optional>
@@ -21,8 +23,8 @@ std::optional<std::string> GeneratePassword();
 
 // A warning for a password shorter than kStrongPasswordLength or drawn from a
 // small alphabet (one kind of character: digits only, lower case only, ...),
-// with a rough figure of the offline guesses that find it; "" for a password
-// that holds.
-std::string WeakPasswordWarning(const std::string& password);
+// with a rough figure of the offline guesses that find it and the time one GPU
+// takes for them against both forms; "" for a password that holds.
+std::string WeakPasswordWarning(const std::string& password, bool hardened);
 
 }  // namespace dad
