@@ -62,6 +62,8 @@ std::vector<std::string> RunProgram(const std::string& archive, const std::strin
 
 dad::ArchiveLayout WriteHardened(const std::string& archive) {
   dad::ArchiveSpec spec = FullArchiveSpec();
+  spec.notice.clear();
+  spec.appearance[96] = 0;  // German, so that the boxes have their texts
   spec.hardened = dad::HardenedSpec{256, 1, 1, std::nullopt};
   spec.magic = dad::HardenedMagic(false);
   dad::WriterEntry entry;

@@ -63,6 +63,7 @@ class TamperSweep : public testing::Test {
     folder_ = new TempFolder();
     dad::ArchiveSpec spec = FullArchiveSpec();
     spec.password = kPassword;
+    spec.notice.clear();
     spec.hardened = dad::HardenedSpec{64, 1, 1, dad::Salt{}};
     spec.magic = dad::HardenedMagic(false);
     for (const Original& original : Originals()) spec.entries.push_back(original.entry);
@@ -113,8 +114,9 @@ class TamperSweep : public testing::Test {
     const std::vector<TFailedEntry> failed = RunProgram();
     const std::vector<Original> originals = Originals();
     const bool placed = part != Part::PlaceWords;
+    // A changed name ciphertext decrypts to another name, which is reported.
     if (placed && (failed.size() != 1 || failed[0].Reason != kAuthenticationFails ||
-                   failed[0].Name != originals[hit].entry.name)) {
+                   (part != Part::Name && failed[0].Name != originals[hit].entry.name))) {
       std::string got;
       for (const TFailedEntry& f : failed) got += " [" + f.Name + ": " + f.Reason + "]";
       problems.push_back("the run failed:" + got);
@@ -167,10 +169,15 @@ dad::ArchiveLayout* TamperSweep::layout_ = nullptr;
 dad::Bytes* TamperSweep::archive_ = nullptr;
 
 TEST_F(TamperSweep, UntouchedArchiveExtractsWhole) {
-  const std::vector<std::string> problems = Check(*archive_, SIZE_MAX, Part::Words);
-  // With no entry hit, the only complaint is that no entry failed.
-  ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
-  EXPECT_EQ(problems[0].rfind("the run failed:", 0), 0u);
+  std::ofstream(Archive(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive_->data()), static_cast<std::streamsize>(archive_->size()));
+  fs::create_directories(Destination());
+  EXPECT_TRUE(RunProgram().empty());
+  for (const Original& original : Originals()) {
+    EXPECT_EQ(dadtest::ReadFile(Destination() + "/" + original.relative),
+              std::string(original.entry.content.begin(), original.entry.content.end()));
+  }
+  EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", kPassword, Archive()}).status, dad::kExitOk);
 }
 
 TEST_F(TamperSweep, EveryByteOfEveryEntry) {
