@@ -65,7 +65,7 @@ TEST_F(HardenedPackage, PackedByDadWithTheDefaultsExtractsAndSaysItDerivesTheKey
   // 64 MiB in three passes take the stub a good part of a second at least:
   // the status shows it, and the window answers meanwhile.
   bool shown = false;
-  for (int i = 0; i < 200 && !shown; ++i) shown = Ask("text StatusLabel") == "ok Schl\xFCssel wird berechnet";
+  for (int i = 0; i < 200 && !shown; ++i) shown = Ask("text StatusLabel") == "Schl\xFCssel wird berechnet";
   EXPECT_TRUE(shown);
   EXPECT_EQ(Ask("exit 60000"), "0");
   for (const char* name : {"brief.txt", "unter/leer.txt", "unter/muster.bin"}) {
