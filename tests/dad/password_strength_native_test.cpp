@@ -54,6 +54,18 @@ TEST(WeakPassword, ShortOrOneKindIsWarnedAbout) {
   EXPECT_NE(WeakPasswordWarning("geheim", false).find("about 10^8 guesses"), std::string::npos);
 }
 
+// Both forms' figures side by side: 26^8, about 2 * 10^11 guesses, take some
+// 20 seconds at 10^10 a second and about two years at 10^3.5 a second. Only
+// the classic form is told to use --hardened.
+TEST(WeakPassword, GivesTheTimeAgainstBothFormsAndAdvisesTheHardenedForm) {
+  const std::string classic = WeakPasswordWarning("abcdefgh", false), hardened = WeakPasswordWarning("abcdefgh", true);
+  EXPECT_NE(classic.find("about 20 seconds against the unsalted SHA-1"), std::string::npos) << classic;
+  EXPECT_NE(classic.find("about 2 years against the Argon2id"), std::string::npos) << classic;
+  EXPECT_NE(classic.find("pack with --hardened"), std::string::npos) << classic;
+  EXPECT_EQ(hardened.find("pack with --hardened"), std::string::npos) << hardened;
+  EXPECT_NE(hardened.find("--generate-password"), std::string::npos) << hardened;
+}
+
 class PackPassword : public ::testing::Test {
  protected:
   PackPassword() {
