@@ -74,6 +74,8 @@ if(NOT WIN32)
       target_link_libraries(${suite}_tests PRIVATE OpenSSL::Crypto)
     endif()
   endforeach()
+  # Debian's libargon2: the independent Argon2id our own is checked against.
+  target_link_libraries(crypto_tests PRIVATE ${ARGON2_LIBRARY})
 endif()
 
 # The win32 backend over real windows: Windows builds only, run under the Wine

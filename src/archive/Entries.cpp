@@ -2,6 +2,7 @@
 
 #include "archive/EntryTable.h"
 #include "archive/FormControls.h"
+#include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
 #include "base/Percent.h"
@@ -31,7 +32,7 @@ std::string PartFilePath(const std::string& target) {
 }
 
 // Streamed beside the target and moved over it once complete (see kPartSuffix).
-std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key,
+std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                            const std::string& path, const std::string& part) {
   auto note = [&](TPartFileStep step) {
     if (form.PartFileNoted) form.PartFileNoted(form, part, step);
@@ -43,7 +44,7 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKe
     note(file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
     if (!file.IsOpen()) {
       problem = "the file cannot be created";
-    } else if (ReadEntryContent(form, entry, key, file, &problem) && !file.Close()) {
+    } else if (ReadEntryContent(form, entry, keys, file, &problem) && !file.Close()) {
       problem = "the file cannot be written whole";
     }
   }
@@ -78,20 +79,20 @@ void ExtractEntries(TMainForm& form) {
   BeginWalk(form);
   const TEntryTablePlace table = FindEntryTable(form);
   const std::string base = EntriesBaseFolder(form);
-  const TKeyBlock key = MakeKeyBlock(form.Password);
+  const TEntryKeys keys = EntryKeysOf(form);
   TKnownFolders folders;
   int64_t position = table.Start + kWordSize;
   int64_t done = 0;  // the overall progress count
 
   for (int32_t i = 0; i < table.EntryCount && !form.AbortRequested; ++i) {
-    const TEntryRecord entry = ReadEntryRecord(form, table, position, key);
-    position = entry.BodyOffset + entry.Header.EncryptedSize;
+    const TEntryRecord entry = ReadEntryRecord(form, table, position, i, keys);
+    position = NextEntryOffset(table, entry);
     done += entry.Header.EncryptedSize;
     form.CurrentFileName = platform::ArchiveTextToUtf8(FileNamePart(entry.Name));
 
     std::string problem;
     const std::string path = WriteEntry(
-        form, entry, key, [&](std::string& why) { return EntryOutputPath(base, entry.Name, folders, &why); },
+        form, entry, keys, [&](std::string& why) { return EntryOutputPath(base, entry.Name, folders, &why); },
         PartFilePath, problem);
     done += entry.Header.EncryptedSize;
     NoteEntryOutcome(form, entry, path, problem);

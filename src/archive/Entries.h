@@ -37,24 +37,30 @@ constexpr char kPartSuffix[] = ".ombrix-part";
 std::string PartFilePath(const std::string& target);
 // The body of an entry streamed into the part file `part` beside `path` and
 // moved over `path` once whole: why it was not written, or "".
-std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key,
+std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                            const std::string& path, const std::string& part);
 // One entry written as ExtractEntries writes it: outputPath(problem) gives its
 // path (EntryOutputPath, which makes its folders) or "" with the reason, and
 // the body goes through the part file partOf(path) names. Returns the path
 // written, or "" with the reason in `problem`; whatever goes wrong concerns
-// this entry only, and nothing raises.
+// this entry only, and nothing raises. A hardened entry whose tag does not
+// match fails for that reason, whatever else was wrong with it.
 template <typename OutputPath, typename PartOf>
-std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, OutputPath&& outputPath,
+std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, OutputPath&& outputPath,
                        PartOf&& partOf, std::string& problem) {
   try {
     const std::string path = outputPath(problem);
-    if (!path.empty()) problem = WriteEntryFile(form, entry, key, path, partOf(path));
+    if (!path.empty()) problem = WriteEntryFile(form, entry, keys, path, partOf(path));
     if (problem.empty()) return path;
   } catch (const std::exception& error) {
     problem = error.what();
   } catch (...) {
     problem = "it cannot be written";
+  }
+  try {
+    problem = AuthenticatedProblem(form, entry, keys, problem);
+  } catch (...) {
+    problem = kAuthenticationFails;
   }
   return "";
 }

@@ -34,10 +34,10 @@ const char kSessionEnded[] = "given up: the session is ending";
 // last report. Once the session is ending it delivers nothing more.
 class TBodyPlainStream : public TStream {
  public:
-  TBodyPlainStream(TMainForm& form, int32_t size, const TKeyBlock& key)
-      : form_(form), archive_(*form.ArchiveStream), size_(size),
+  TBodyPlainStream(TMainForm& form, int32_t size, const TBodyCipher& cipher)
+      : form_(form), archive_(*form.ArchiveStream), size_(size), tag_(cipher.Tag), chain_(cipher.Iv),
         piece_(static_cast<size_t>(std::min(size, kPieceSize))) {
-    BuildKeySchedule(key, schedule_);
+    BuildKeySchedule(cipher.Key, schedule_);
     InvertKeySchedule(schedule_);
     Report(0);
   }
@@ -74,10 +74,24 @@ class TBodyPlainStream : public TStream {
     if (reported_ != size_) Report(size_);
   }
 
+  // The ciphertext not yet read, into the tag only: what follows the end of
+  // a zlib stream is covered too. False when it cannot be read whole.
+  bool FeedRestToTag() {
+    for (int32_t left = size_ - decrypted_; left > 0;) {
+      const int32_t wanted = std::min(left, kPieceSize);
+      if (archive_.ReadUpTo(piece_.data(), wanted) != wanted) return false;
+      tag_->Update(piece_.data(), static_cast<size_t>(wanted));
+      left -= wanted;
+      decrypted_ += wanted;
+    }
+    return true;
+  }
+
  private:
   bool Refill() {
     const int32_t wanted = std::min(size_ - decrypted_, kPieceSize);
     if (wanted == 0 || form_.SessionEnding || archive_.ReadUpTo(piece_.data(), wanted) != wanted) return false;
+    if (tag_ != nullptr) tag_->Update(piece_.data(), static_cast<size_t>(wanted));
     DecryptCbcBlocks(schedule_, chain_.data(), piece_.data(), wanted / kBlockSize);
     decrypted_ += wanted;
     filled_ = wanted;
@@ -99,8 +113,9 @@ class TBodyPlainStream : public TStream {
   TMainForm& form_;
   TStream& archive_;
   const int32_t size_;
+  THmacSha256* tag_;
   TKeySchedule schedule_;
-  TAesBlock chain_{};  // the zero IV, then the last ciphertext block
+  TAesBlock chain_;  // the IV, then the last ciphertext block
   std::vector<uint8_t> piece_;
   int32_t filled_ = 0, next_ = 0;  // plaintext in piece_, and how much was read
   int32_t decrypted_ = 0, reported_ = 0;
@@ -155,15 +170,16 @@ std::string HeaderProblem(const TEntryHeader& header) {
   return "";
 }
 
-std::string TakeBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
+std::string TakeBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest) {
   form.ProgressTotal = header.EncryptedSize;
-  TBodyPlainStream plain(form, header.EncryptedSize, key);
+  TBodyPlainStream plain(form, header.EncryptedSize, cipher);
   std::string problem;
   if (IsCompressed(header)) {
     problem = CopyInflated(form, header, plain, dest);
   } else {
     problem = CopyPlain(plain, dest, header.PlainSize == 0 ? header.EncryptedSize : header.PlainSize);
   }
+  if (problem.empty() && cipher.Tag != nullptr && !plain.FeedRestToTag()) problem = kShortData;
   if (problem.empty()) plain.Finish();
   // A body cut short by the end of the session is given up, not damaged.
   if (!problem.empty() && form.SessionEnding) problem = kSessionEnded;
@@ -186,16 +202,18 @@ std::string Worded(Move&& move) {
 
 }  // namespace
 
-std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
-  return Worded([&] { return TakeBody(form, header, key, dest); });
+std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest) {
+  return Worded([&] { return TakeBody(form, header, cipher, dest); });
 }
 
-bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest,
+bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
                    std::string* problem) {
   std::string why = HeaderProblem(header);
+  // The engines know today's form only: a zero IV and no tag.
+  const bool engine = form.BodyEngine != nullptr && cipher.Tag == nullptr && cipher.Iv == TAesBlock{};
   if (why.empty() && header.EncryptedSize > 0) {
-    why = form.BodyEngine ? Worded([&] { return form.BodyEngine->MoveBody(form, header, key, dest); })
-                          : MoveBodyInPieces(form, header, key, dest);
+    why = engine ? Worded([&] { return form.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
+                 : MoveBodyInPieces(form, header, cipher, dest);
   }
   if (problem != nullptr) *problem = why;
   return why.empty();

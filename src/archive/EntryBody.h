@@ -6,7 +6,18 @@
 #include "archive/Format.h"
 #include "archive/MainForm.h"
 #include "base/Stream.h"
+#include "crypto/Aes.h"
+#include "crypto/HmacSha256.h"
 #include "crypto/PasswordPreparation.h"
+
+// How a body is decrypted: its key and the IV its CBC chain starts from, and
+// in the hardened form the entry's tag, which takes in every byte of the
+// body's ciphertext, also the bytes after the end of a zlib stream.
+struct TBodyCipher {
+  TAesKey Key{};
+  TAesBlock Iv{};
+  THmacSha256* Tag = nullptr;
+};
 
 // Moves the body that begins at the position of ArchiveStream into dest:
 // PlainSize bytes of its inflated data when compressed, else of its plaintext
@@ -29,9 +40,10 @@
 // rest of the body, while the bar goes on following the bytes decrypted, one
 // measure that never falls back within the body.
 //
-// With form.BodyEngine set, the engine moves every body that the header
-// checks let through, and its failures are worded as above.
-bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest,
+// With form.BodyEngine set, the engine moves every body of today's form
+// (zero IV, no tag) that the header checks let through, and its failures are
+// worded as above.
+bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
                    std::string* problem = nullptr);
 
 // The ciphertext a body copy reads and decrypts at a time, and the most it
@@ -55,4 +67,4 @@ class TBodyEngine {
 // runs it without an engine (ArchiveStream at the body's start, header checks
 // passed): the reference every engine is held to and can fall back on.
 // Returns why the body was not taken whole, or ""; nothing raises.
-std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest);
+std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest);

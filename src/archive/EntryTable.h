@@ -4,19 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/EntryKeys.h"
 #include "archive/Format.h"
 #include "archive/MainForm.h"
 #include "base/Stream.h"
-#include "crypto/PasswordPreparation.h"
+#include "crypto/HmacSha256.h"
 
 struct TEntryTablePlace {
   int32_t Length = 0;      // TableLength, its count word included
   int32_t EntryCount = 0;
   int64_t Start = 0;       // file offset of EntryCount
   int64_t End = 0;         // file offset of the TableLength word
+  bool Hardened = false;   // every entry ends in its tag
 };
 
 struct TEntryRecord {
@@ -24,32 +27,50 @@ struct TEntryRecord {
   int32_t NameLength = 0;
   std::string Name;        // the decrypted stored name
   int64_t BodyOffset = 0;  // file offset of the body ciphertext
+  int32_t Index = 0;       // in table order, from 0
+  // Hardened: the entry's tag with everything before the body taken in.
+  std::optional<THmacSha256> Tag;
 };
 
-// Checks an entry's name and body lengths against what is left of the table
-// from `position` (just after its NameLength word), before anything is read or
-// allocated for them. Raises Exception "Damaged entry table".
+// The reason given for a hardened entry whose tag does not match, whatever
+// else went wrong with it.
+constexpr char kAuthenticationFails[] = "the data was changed: the authentication check fails";
+
+// Checks an entry's name and body lengths (and tag) against what is left of
+// the table from `position` (just after its NameLength word), before anything
+// is read or allocated for them. Raises Exception "Damaged entry table".
 void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize);
 
-// Reads TableLength and EntryCount (needs NoticeEnd). Raises Exception
-// "Damaged entry table" when the table does not lie inside the file or cannot
-// hold EntryCount entries.
+// Reads TableLength and EntryCount (needs NoticeEnd and Hardened). Raises
+// Exception "Damaged entry table" when the table does not lie inside the file
+// or cannot hold EntryCount entries.
 TEntryTablePlace FindEntryTable(TMainForm& form);
 
 // Decrypts the whole source (ProgressTotal := its size); the name ends at its
 // first zero byte. Decryption errors pass on.
-std::string DecryptName(TMainForm& form, TMemoryStream& source, const TKeyBlock& key);
+std::string DecryptName(TMainForm& form, TMemoryStream& source, const TAesKey& key, const TAesBlock& iv);
 
-// The header and decrypted name of the entry that begins at file offset
+// The header and decrypted name of entry `index`, which begins at file offset
 // `position`; leaves ArchiveStream at its body. Raises Exception "Damaged entry
 // table" for a length that does not fit inside the table; a name that cannot
 // be decrypted raises too.
-TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int64_t position, const TKeyBlock& key);
+TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int64_t position, int32_t index,
+                             const TEntryKeys& keys);
+// The file offset of the entry after it.
+int64_t NextEntryOffset(const TEntryTablePlace& table, const TEntryRecord& entry);
 // Every entry's record, in table order; raises as ReadEntryRecord does.
-std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TKeyBlock& key);
+std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TEntryKeys& keys);
 
 // Moves the entry's file content into dest as the walk takes it (see
 // CopyEntryBody): false when the walk would not write it, with the reason in
-// `problem` when given. Nothing raises.
-bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TKeyBlock& key, TStream& dest,
+// `problem` when given. A hardened entry is taken only when its tag matches
+// once the whole body has gone through it. Nothing raises.
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TStream& dest,
                       std::string* problem = nullptr);
+
+// The reason to give for an entry that failed for `problem`: for a hardened
+// entry whose tag does not match (read whole again from the archive),
+// kAuthenticationFails; else `problem`. An entry given up because the
+// session is ending keeps that reason.
+std::string AuthenticatedProblem(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                 const std::string& problem);

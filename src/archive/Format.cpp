@@ -1,5 +1,7 @@
 #include "archive/Format.h"
 
+#include <algorithm>
+
 #include "base/ByteOrder.h"
 
 namespace {
@@ -59,6 +61,16 @@ AppearanceRecord DefaultRecord() {
 
 TBlockHeader DecodeBlockHeader(const std::array<uint8_t, kBlockHeaderSize>& bytes) {
   return {LoadLeInt32(&bytes[4]), LoadLeInt32(&bytes[8])};
+}
+
+TKdfRecord DecodeKdfRecord(const uint8_t* bytes) {
+  TKdfRecord record;
+  std::copy(bytes, bytes + kSaltSize, record.Salt.begin());
+  record.MemoryKiB = LoadLe32(bytes + kSaltSize);
+  record.Passes = LoadLe32(bytes + kSaltSize + kWordSize);
+  record.Lanes = LoadLe32(bytes + kSaltSize + 2 * kWordSize);
+  std::copy(bytes + kSaltSize + 3 * kWordSize, bytes + kKdfRecordSize, record.CheckValue.begin());
+  return record;
 }
 
 bool IsCompressed(const TEntryHeader& header) { return header.StoredSize != header.PlainSize; }

@@ -39,6 +39,24 @@
 // the key block of the password. A name is its plaintext up to the first zero
 // byte. An entry is compressed (a zlib stream) when StoredSize differs from
 // PlainSize; PlainSize bytes are taken from the inflated or decrypted data.
+//
+// The hardened form (its own magic values) differs in three places; every
+// other item is as above. docs/format.md gives the derivations in full.
+//
+//   KDF record in place of the password digest, 60 bytes (NoticeEnd + 60):
+//     salt                          16
+//     MemoryKiB Passes Lanes        4 + 4 + 4     (Argon2id's m, t, p)
+//     check value                   32
+//   TableLength                     at NoticeEnd + 64
+//   per entry, after the body ciphertext:
+//     tag                           32            (HMAC-SHA256, encrypt-then-MAC)
+//
+// Argon2id(prepared password, salt, m, t, p) gives 32 bytes; HKDF-SHA256
+// splits them into the AES-256 key, the tag key, the IV key and the check
+// key. The check value is HMAC-SHA256 of a fixed label under the check key.
+// Each name and body has its own IV, derived from the entry's index; each
+// entry's tag covers its index, EntryCount, its header words, NameLength, the
+// name ciphertext and the body ciphertext.
 #pragma once
 
 #include <array>
@@ -48,6 +66,8 @@
 
 constexpr int32_t DAD_MAGIC_PLAIN = 130261;
 constexpr int32_t DAD_MAGIC_SETUP = 920463;
+constexpr int32_t DAD_MAGIC_HARDENED_PLAIN = 261302;
+constexpr int32_t DAD_MAGIC_HARDENED_SETUP = 364029;
 
 constexpr int32_t kWordSize = 4;
 constexpr int32_t kBlockHeaderSize = 16;
@@ -62,7 +82,26 @@ constexpr int64_t BlockHeaderTail(int64_t previousEnd) { return previousEnd + kB
 // The length word of a text that follows an item ending at previousEnd.
 constexpr int64_t LengthWordTail(int64_t previousEnd) { return previousEnd + kWordSize; }
 constexpr int64_t DigestTail(int64_t noticeEnd) { return noticeEnd + kDigestSize; }
-constexpr int64_t TableLengthTail(int64_t noticeEnd) { return DigestTail(noticeEnd) + kWordSize; }
+
+constexpr int32_t kSaltSize = 16;
+constexpr int32_t kCheckValueSize = 32;
+constexpr int32_t kKdfRecordSize = kSaltSize + 3 * kWordSize + kCheckValueSize;
+constexpr int32_t kEntryTagSize = 32;
+constexpr int64_t KdfRecordTail(int64_t noticeEnd) { return noticeEnd + kKdfRecordSize; }
+// The digest, or in the hardened form the KDF record.
+constexpr int64_t PasswordRecordTail(int64_t noticeEnd, bool hardened) {
+  return hardened ? KdfRecordTail(noticeEnd) : DigestTail(noticeEnd);
+}
+constexpr int64_t TableLengthTail(int64_t noticeEnd, bool hardened) {
+  return PasswordRecordTail(noticeEnd, hardened) + kWordSize;
+}
+
+struct TKdfRecord {
+  std::array<uint8_t, kSaltSize> Salt{};
+  uint32_t MemoryKiB = 0, Passes = 0, Lanes = 0;
+  std::array<uint8_t, kCheckValueSize> CheckValue{};
+};
+TKdfRecord DecodeKdfRecord(const uint8_t* bytes);
 
 // A block header is four words; the second is PlainSize, the third
 // CompressedSize, the others are not read.
@@ -79,8 +118,9 @@ struct TEntryHeader {
   int32_t RunAfterFlag = 0;  // only the lowest byte counts
 };
 constexpr int32_t kEntryHeaderSize = 16;
-// The header, NameLength and one name block.
+// The header, NameLength and one name block (and the tag, hardened).
 constexpr int64_t kMinEntrySize = kEntryHeaderSize + kWordSize + 16;
+constexpr int64_t MinEntrySize(bool hardened) { return kMinEntrySize + (hardened ? kEntryTagSize : 0); }
 // A stored name is decrypted whole in memory, so a longer NameLength is taken
 // for damage and refused before anything is read for it. A Windows path has at
 // most 32767 characters.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/ArchiveEnd.h"
+#include "archive/EntryKeys.h"
 #include "base/DecompressionStream.h"
 #include "base/Stream.h"
 #include "crypto/DecryptStream.h"
@@ -57,12 +58,15 @@ struct TMainForm {
   TArchiveEnd ArchiveEnd;
   std::string ExeFolder;
   bool SetupMode = false;
+  bool Hardened = false;  // the hardened form's magic (archive/Format.h)
   int32_t LogoEnd = 0, InfoEnd = 0, UrlEnd = 0, CaptionEnd = 0, NoticeEnd = 0;
   std::string LinkUrl, LinkCaption;
 
   // State of a run.
   std::string Password;
   TDigest PasswordDigest{};
+  // The hardened form's keys, once the password has passed its check.
+  TEntryKeys HardenedKeys;
   std::string Destination;
   bool DestinationExists = false;
   int32_t FailedAttempts = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "archive/Trailer.h"
+#include "crypto/HmacSha256.h"
+#include "crypto/PasswordPreparation.h"
 #include "crypto/SecHash.h"
 
 bool HashPassword(TMainForm& form, const std::string& password) {
@@ -17,4 +19,40 @@ bool CheckPasswordDigest(TMainForm& form) {
   std::optional<std::string> stored = ReadTailBytes(form, DigestTail(form.NoticeEnd), kDigestSize);
   return stored && std::equal(stored->begin(), stored->end(), form.PasswordDigest.begin(),
                               [](char s, uint8_t d) { return static_cast<uint8_t>(s) == d; });
+}
+
+std::optional<TKdfRecord> ReadKdfRecord(TMainForm& form) {
+  std::optional<std::string> bytes = ReadTailBytes(form, KdfRecordTail(form.NoticeEnd), kKdfRecordSize);
+  if (!bytes) return std::nullopt;
+  return DecodeKdfRecord(reinterpret_cast<const uint8_t*>(bytes->data()));
+}
+
+TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progress) {
+  const std::optional<TKdfRecord> record = ReadKdfRecord(form);
+  if (!record) return TKeyVerdict::Refused;
+  const TArgon2Parameters parameters{record->MemoryKiB, record->Passes, record->Lanes};
+  if (Argon2ParameterProblem(parameters)) return TKeyVerdict::Refused;
+  TArgon2Input input;
+  input.Password = form.Password;
+  input.Salt.assign(record->Salt.begin(), record->Salt.end());
+  uint8_t master[kMasterKeySize];
+  switch (Argon2id(parameters, input, master, sizeof master, progress)) {
+    case TArgon2Result::Done: break;
+    case TArgon2Result::Refused: return TKeyVerdict::Refused;
+    case TArgon2Result::OutOfMemory: return TKeyVerdict::OutOfMemory;
+    case TArgon2Result::Stopped: return TKeyVerdict::Stopped;
+  }
+  const TEntryKeys keys = SplitMasterKey(master);
+  std::fill(master, master + sizeof master, 0);
+  const TSha256Digest check = CheckValueOf(keys);
+  if (!TagsEqual(check.data(), record->CheckValue.data(), check.size())) return TKeyVerdict::Mismatch;
+  form.HardenedKeys = keys;
+  return TKeyVerdict::Match;
+}
+
+TEntryKeys EntryKeysOf(const TMainForm& form) {
+  if (form.Hardened) return form.HardenedKeys;
+  TEntryKeys keys;
+  keys.Cipher = MakeKeyBlock(form.Password);
+  return keys;
 }

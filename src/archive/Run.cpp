@@ -5,6 +5,7 @@
 #include "archive/Paths.h"
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
+#include "base/Percent.h"
 #include "crypto/PasswordPreparation.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
@@ -92,6 +93,49 @@ void ExtractAndFinish(TMainForm& form) {
   }
 }
 
+void ShowWrongPassword(TMainForm& form) {
+  ShowRunError(form, Localized(form, "Pr\xFC" "fsummenfehler"));
+  if (++form.FailedAttempts >= kAttemptLimit) RequestClose(form);
+}
+
+// Argon2id takes about a second and holds its memory meanwhile: the status
+// says so, the bar follows it, and the window's messages are let through.
+TKeyVerdict DeriveKeysShown(TMainForm& form) {
+  const std::string status = ControlText(form.StatusLabel);
+  ShowControl(form.StatusLabel);
+  SetControlText(form.StatusLabel, Localized(form, "Schl\xFCssel wird berechnet"));
+  platform::LetMessagesThrough();
+  const TKeyVerdict verdict = CheckHardenedPassword(form, [&form](uint64_t done, uint64_t total) {
+    SetBarPosition(form.ProgressBar, Percent(static_cast<int64_t>(done), static_cast<int64_t>(total)));
+    platform::LetMessagesThrough();
+    return !form.SessionEnding;
+  });
+  SetBarPosition(form.ProgressBar, 0);
+  SetControlText(form.StatusLabel, status);
+  return verdict;
+}
+
+// The hardened form's check: a wrong password as today's, a record beyond the
+// bounds as a file that is not an archive.
+bool HardenedPasswordAccepted(TMainForm& form) {
+  switch (DeriveKeysShown(form)) {
+    case TKeyVerdict::Match:
+      return true;
+    case TKeyVerdict::Mismatch:
+      ShowWrongPassword(form);
+      return false;
+    case TKeyVerdict::Refused:
+      ShowRunError(form, Localized(form, "Keine g\xFCltige Roreriderizaz-Datei"));
+      return false;
+    case TKeyVerdict::OutOfMemory:
+      ShowRunError(form, Localized(form, "Fehler beim Entschl\xFCsseln!"));
+      return false;
+    case TKeyVerdict::Stopped:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RunExtraction(TMainForm& form) {
@@ -110,9 +154,10 @@ void RunExtraction(TMainForm& form) {
     ShowRunError(form, Localized(form, "Keine g\xFCltige Roreriderizaz-Datei"));
     return;
   }
-  if (!CheckPasswordDigest(form)) {
-    ShowRunError(form, Localized(form, "Pr\xFC" "fsummenfehler"));
-    if (++form.FailedAttempts >= kAttemptLimit) RequestClose(form);
+  if (form.Hardened) {
+    if (!HardenedPasswordAccepted(form)) return;
+  } else if (!CheckPasswordDigest(form)) {
+    ShowWrongPassword(form);
     return;
   }
   ExtractAndFinish(form);

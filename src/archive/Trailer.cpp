@@ -114,8 +114,9 @@ void OpenArchive(TMainForm& form) {
 
 bool CheckTrailerMagic(TMainForm& form) {
   int32_t magic = ReadWordAt(form, kMagicTail);
-  form.SetupMode = magic == DAD_MAGIC_SETUP;
-  return magic == DAD_MAGIC_PLAIN || magic == DAD_MAGIC_SETUP;
+  form.SetupMode = magic == DAD_MAGIC_SETUP || magic == DAD_MAGIC_HARDENED_SETUP;
+  form.Hardened = magic == DAD_MAGIC_HARDENED_PLAIN || magic == DAD_MAGIC_HARDENED_SETUP;
+  return magic == DAD_MAGIC_PLAIN || magic == DAD_MAGIC_SETUP || form.Hardened;
 }
 
 bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {

@@ -14,7 +14,7 @@
 // reading as ArchiveStream (empty when it cannot be), and its ArchiveEnd, from
 // which every reader below counts its tail distances.
 void OpenArchive(TMainForm& form);
-// Sets SetupMode; true for either magic.
+// Sets SetupMode and Hardened; true for any of the four magic values.
 bool CheckTrailerMagic(TMainForm& form);
 // Reads the 100 bytes over the caller's defaults, which stay when the file is
 // too short to hold a record. Always true.

@@ -70,6 +70,7 @@ const TextRow kTexts[] = {
      "3\tno package, or a damaged one\r\n"
      "4\twrong or missing password\r\n"
      "5\tsession ended during the extraction"},
+    {"Schl\xFCssel wird berechnet", nullptr, "Deriving the key"},
 };
 
 }  // namespace

@@ -131,7 +131,19 @@ int RunUnattended(const TSwitches& switches) {
   HashPassword(form, form.Password);
   // The window makes the destination before it checks the password; here a
   // wrong password leaves nothing behind.
-  if (form.Password.empty() || !CheckPasswordDigest(form)) {
+  if (form.Password.empty()) {
+    report.Line("Pr\xFC" "fsummenfehler");
+    return kExitPassword;
+  }
+  // The hardened form derives the key (Argon2id) and compares its check value.
+  const TKeyVerdict verdict =
+      form.Hardened ? CheckHardenedPassword(form, [&form](uint64_t, uint64_t) { return !form.SessionEnding; })
+                    : (CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch);
+  if (verdict == TKeyVerdict::Refused) {
+    report.Line("Keine g\xFCltige Roreriderizaz-Datei");
+    return kExitNoArchive;
+  }
+  if (verdict != TKeyVerdict::Match) {
     report.Line("Pr\xFC" "fsummenfehler");
     return kExitPassword;
   }

@@ -36,6 +36,8 @@ const Case kCases[] = {
     {1, "Sie m\xFCssen ein Passwort eingeben!", "You must enter a password!"},
     {1, "Nicht alle Dateien konnten entpackt werden!", "Not all files could be extracted!"},
     {0, "Nicht alle Dateien konnten entpackt werden!", "Nicht alle Dateien konnten entpackt werden!"},
+    {0, "Schl\xFCssel wird berechnet", "Schl\xFCssel wird berechnet"},
+    {1, "Schl\xFCssel wird berechnet", "Deriving the key"},
     {2, "OK", ""},
     {7, "Beenden", ""},
     {0, "readme.txt", "readme.txt"},

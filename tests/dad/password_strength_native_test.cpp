@@ -29,7 +29,7 @@ TEST(GeneratedPassword, ThirtyTwoEvenlyDrawnCharactersWithoutDollarOrBlank) {
   }
   EXPECT_EQ(passwords.size(), 1000u);
   EXPECT_EQ(seen.size(), 93u);  // every character of the alphabet turns up in 32000 draws
-  EXPECT_EQ(WeakPasswordWarning(*GeneratePassword()), "");
+  EXPECT_EQ(WeakPasswordWarning(*GeneratePassword(), false), "");
 }
 
 // The warning holds at both ends: what a hundred GPUs find within a thousand
@@ -50,14 +50,26 @@ TEST(WeakPassword, WhatAHundredGpusFindWithinAThousandYearsIsWarnedAbout) {
       {"\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF", false},  // CP1252 letters
   };
   for (const auto& c : cases) {
-    const std::string warning = WeakPasswordWarning(c.password);
+    const std::string warning = WeakPasswordWarning(c.password, false);
     EXPECT_EQ(!warning.empty(), c.weak) << c.password << ": " << warning;
     if (c.weak) {
       EXPECT_NE(warning.find("guesses, which a hundred GPUs try in "), std::string::npos) << warning;
     }
   }
   // The figure: 6 lower-case letters make 26^6, about 3 * 10^8 guesses.
-  EXPECT_NE(WeakPasswordWarning("geheim").find("about 10^8 guesses"), std::string::npos);
+  EXPECT_NE(WeakPasswordWarning("geheim", false).find("about 10^8 guesses"), std::string::npos);
+}
+
+// Both forms' figures side by side: 26^8, about 2 * 10^11 guesses, take some
+// 20 seconds at 10^10 a second and about two years at 10^3.5 a second. Only
+// the classic form is told to use --hardened.
+TEST(WeakPassword, GivesTheTimeAgainstBothFormsAndAdvisesTheHardenedForm) {
+  const std::string classic = WeakPasswordWarning("abcdefgh", false), hardened = WeakPasswordWarning("abcdefgh", true);
+  EXPECT_NE(classic.find("about 20 seconds against the unsalted SHA-1"), std::string::npos) << classic;
+  EXPECT_NE(classic.find("about 2 years against the Argon2id"), std::string::npos) << classic;
+  EXPECT_NE(classic.find("pack with --hardened"), std::string::npos) << classic;
+  EXPECT_EQ(hardened.find("pack with --hardened"), std::string::npos) << hardened;
+  EXPECT_NE(hardened.find("--generate-password"), std::string::npos) << hardened;
 }
 
 class PackPassword : public ::testing::Test {

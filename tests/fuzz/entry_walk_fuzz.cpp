@@ -63,11 +63,11 @@ bool Walk(TMainForm& form) {
 std::optional<std::vector<std::string>> BadEntriesByTest(TMainForm& form) {
   try {
     const TEntryTablePlace table = FindEntryTable(form);
-    const TKeyBlock key = MakeKeyBlock(form.Password);
+    const TEntryKeys keys = EntryKeysOf(form);
     std::vector<std::string> bad;
     TMemoryStream content;
-    for (const TEntryRecord& entry : ReadEntryRecords(form, table, key)) {
-      if (!SafeRelativePath(StoredNameRemainder(entry.Name)) || !ReadEntryContent(form, entry, key, content)) {
+    for (const TEntryRecord& entry : ReadEntryRecords(form, table, keys)) {
+      if (!SafeRelativePath(StoredNameRemainder(entry.Name)) || !ReadEntryContent(form, entry, keys, content)) {
         bad.push_back(entry.Name);
       }
     }

@@ -119,6 +119,25 @@ TEST_F(DadExe, PackWritesTheBytesLinuxDadWritesAndLinuxDadReadsThem) {
   }
 }
 
+// Given the same salt (the variable only tests set), dad.exe derives the key
+// with the extractor's Argon2id and Linux dad with libargon2: the same bytes.
+TEST_F(DadExe, HardenedPackWritesTheBytesLinuxDadWrites) {
+  setenv("OMBRIX_TEST_KDF_SALT", "000102030405060708090a0b0c0d0e0f", 1);
+  const std::vector<std::string> kdf = {"--hardened", "--kdf-memory", "8", "--kdf-passes", "2", "-q", "in"};
+  std::vector<std::string> onLinux = {"pack", "-o", "linux.exe", "-p", kPassword, "--stub", StubPath()};
+  std::vector<std::string> onWindows = {"pack", "-o", "windows.exe", "-p", kPassword, "--stub", WindowsPath(StubPath())};
+  onLinux.insert(onLinux.end(), kdf.begin(), kdf.end());
+  onWindows.insert(onWindows.end(), kdf.begin(), kdf.end());
+  const DadOutcome linux = RunLinuxDad(onLinux, folder_.Path());
+  const DadOutcome packed = RunDadExe(onWindows, folder_.Path());
+  unsetenv("OMBRIX_TEST_KDF_SALT");
+  ASSERT_EQ(linux.status, dad::kExitOk) << linux.err;
+  ASSERT_EQ(packed.status, dad::kExitOk) << packed.err;
+  EXPECT_EQ(Difference(Path("windows.exe"), Path("linux.exe")), "");
+  const DadOutcome tested = RunDadExe({"test", "linux.exe", "-p", kPassword, "-q"}, folder_.Path());
+  EXPECT_EQ(tested.status, dad::kExitOk) << tested.err;
+}
+
 // By default the stub beside dad.exe, the one of this run; then OMBRIX_STUB
 // and --stub, as on Linux.
 TEST_F(DadExe, PackTakesTheStubBesideItselfUnlessToldOtherwise) {
@@ -239,6 +258,20 @@ TEST_F(DadExeAndTheStub, PackageMadeByDadExeExtractsInTheWindow) {
   const std::string destination = folder_.File("ziel");
   StartExtraction(destination);
   EXPECT_EQ(Ask("exit 30000"), "0");
+  EXPECT_EQ(TreeOf(destination + "/in"), TreeOf(folder_.File("in")));
+}
+
+// A hardened package made by dad.exe opens in the stub's window.
+TEST_F(DadExeAndTheStub, HardenedPackageMadeByDadExeExtractsInTheWindow) {
+  WriteInputTree(folder_.File("in"));
+  const DadOutcome packed =
+      RunDadExe({"pack", "--hardened", "-o", "ombrix.exe", "-p", "geheim", "-q", "in"}, folder_.Path());
+  ASSERT_EQ(packed.status, dad::kExitOk) << packed.err;
+  ASSERT_EQ(StartProgram().rfind("error", 0), std::string::npos);
+  ASSERT_EQ(Ask("window 20000"), "");
+  const std::string destination = folder_.File("ziel");
+  StartExtraction(destination);
+  EXPECT_EQ(Ask("exit 60000"), "0");
   EXPECT_EQ(TreeOf(destination + "/in"), TreeOf(folder_.File("in")));
 }
 

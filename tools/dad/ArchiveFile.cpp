@@ -70,6 +70,7 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
   facts_.archiveEnd = form_.ArchiveEnd.End;
   facts_.certificateTableSize = form_.ArchiveEnd.CertificateTableSize;
   facts_.setup = form_.SetupMode;
+  facts_.hardened = form_.Hardened;
   TAppearanceBytes record = DefaultAppearanceBytes();
   ReadAppearanceRecord(form_, record);
   facts_.appearance = ParseAppearance(record);
@@ -109,7 +110,11 @@ std::string ArchiveFile::CheckTrailer() {
       return std::string(step.item) + " does not lie inside the file";
     }
   }
-  if (TableLengthTail(form_.NoticeEnd) > size) return "the password digest does not lie inside the file";
+  if (TableLengthTail(form_.NoticeEnd, form_.Hardened) > size) {
+    return form_.Hardened ? "the KDF record does not lie inside the file"
+                          : "the password digest does not lie inside the file";
+  }
+  if (form_.Hardened) facts_.kdf = ReadKdfRecord(form_);
   try {
     facts_.table = FindEntryTable(form_);
   } catch (const Exception&) {
@@ -118,15 +123,40 @@ std::string ArchiveFile::CheckTrailer() {
   return "";
 }
 
-int ArchiveFile::Unlock(const std::string& password, std::ostream& err) {
-  HashPassword(form_, password);
-  if (!CheckPasswordDigest(form_)) {
-    err << Prefix() << "wrong password\n";
-    return kExitWrongPassword;
+// Why the hardened check did not let the password through, and the status.
+int ArchiveFile::CheckHardened(std::ostream& err) {
+  switch (CheckHardenedPassword(form_)) {
+    case TKeyVerdict::Match:
+      return kExitOk;
+    case TKeyVerdict::Mismatch:
+      err << Prefix() << "wrong password\n";
+      return kExitWrongPassword;
+    case TKeyVerdict::Refused:
+      err << Prefix() << "damaged archive: the KDF record's parameters are beyond the bounds\n";
+      return kExitNotArchive;
+    case TKeyVerdict::OutOfMemory:
+    case TKeyVerdict::Stopped:
+      break;
   }
-  form_.Password = password;
+  err << Prefix() << "not enough memory to derive the key\n";
+  return kExitNotArchive;
+}
+
+int ArchiveFile::Unlock(const std::string& password, std::ostream& err) {
+  if (form_.Hardened) {
+    form_.Password = password;
+    const int status = CheckHardened(err);
+    if (status != kExitOk) return status;
+  } else {
+    HashPassword(form_, password);
+    if (!CheckPasswordDigest(form_)) {
+      err << Prefix() << "wrong password\n";
+      return kExitWrongPassword;
+    }
+    form_.Password = password;
+  }
   try {
-    entries_ = ReadEntryRecords(form_, facts_.table, Key());
+    entries_ = ReadEntryRecords(form_, facts_.table, Keys());
   } catch (const std::exception& error) {
     err << Prefix() << "damaged entry table (" << error.what() << ")\n";
     return kExitNotArchive;

@@ -14,6 +14,7 @@
 #include "archive/EntryTable.h"
 #include "archive/Format.h"
 #include "archive/MainForm.h"
+#include "archive/PasswordCheck.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
 #include "dad/Dad.h"
@@ -31,6 +32,8 @@ struct ArchiveFacts {
   int64_t archiveEnd = 0;            // where the trailer ends (a signature may follow)
   int64_t certificateTableSize = 0;  // 0: not signed
   bool setup = false;
+  bool hardened = false;
+  std::optional<TKdfRecord> kdf;  // hardened: the record as stored
   AppearanceRecord appearance;
   BlockFacts logo, info;
   std::optional<std::string> linkUrl, linkCaption, notice;  // CP1252
@@ -47,19 +50,22 @@ class ArchiveFile {
   // kExitOk, or the exit status after telling `err` why: the file cannot be
   // read (2), it carries no archive or its trailer or table is damaged (3).
   int Open(const std::string& hostPath, std::ostream& err);
-  // Checks the prepared password against the stored digest and reads every
-  // entry's header and name: kExitOk, 3 (damaged table) or 4 (wrong password).
+  // Checks the prepared password against the stored digest (hardened: derives
+  // the keys and checks them) and reads every entry's header and name:
+  // kExitOk, 3 (damaged table, a KDF record beyond the bounds, no memory for
+  // the derivation) or 4 (wrong password).
   int Unlock(const std::string& password, std::ostream& err);
 
   TMainForm& Form() { return form_; }
   const ArchiveFacts& Facts() const { return facts_; }
   const std::vector<TEntryRecord>& Entries() const { return entries_; }
-  TKeyBlock Key() const { return MakeKeyBlock(form_.Password); }
+  TEntryKeys Keys() const { return EntryKeysOf(form_); }
   // "dad: ARCHIVE: " for messages about this archive.
   std::string Prefix() const { return "dad: " + hostPath_ + ": "; }
 
  private:
   std::string CheckTrailer();
+  int CheckHardened(std::ostream& err);
 
   std::string hostPath_;
   TMainForm form_;

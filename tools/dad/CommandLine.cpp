@@ -112,6 +112,19 @@ const OptionSpec kOptions[] = {
        UseArchiveCodePage(*codePage);
        return true;
      }},
+    {0, "hardened", false, kPack, [](Invocation& i, const std::string&, std::string&) { return i.pack.hardened = true; }},
+    {0, "kdf-memory", true, kPack,
+     [](Invocation& i, const std::string& v, std::string& e) {
+       i.pack.kdfMemoryMiB = ParseDecimal(v, 1, kMaxKdfMemoryMiB);
+       if (!i.pack.kdfMemoryMiB) e = "--kdf-memory takes MiB from 1 to " + std::to_string(kMaxKdfMemoryMiB) + ", not '" + v + "'";
+       return i.pack.kdfMemoryMiB.has_value();
+     }},
+    {0, "kdf-passes", true, kPack,
+     [](Invocation& i, const std::string& v, std::string& e) {
+       i.pack.kdfPasses = ParseDecimal(v, 1, kMaxKdfPasses);
+       if (!i.pack.kdfPasses) e = "--kdf-passes takes a number from 1 to " + std::to_string(kMaxKdfPasses) + ", not '" + v + "'";
+       return i.pack.kdfPasses.has_value();
+     }},
     {0, "color", true, kPack,
      [](Invocation& i, const std::string& v, std::string& e) {
        std::optional<ColorSetting> setting = ParseColorSetting(v, e);
@@ -178,6 +191,7 @@ std::string CheckComplete(const Invocation& invocation, const std::vector<std::s
     if (operands.empty()) return "pack needs at least one PATH to store";
     if (pack.store && pack.level) return "--store and --level exclude each other";
     if (pack.logoFile && pack.noLogo) return "--logo and --no-logo exclude each other";
+    if ((pack.kdfMemoryMiB || pack.kdfPasses) && !pack.hardened) return "--kdf-memory and --kdf-passes need --hardened";
     return "";
   }
   if (operands.size() != 1) {

@@ -30,6 +30,9 @@ struct PackOptions {
   const Theme* theme = nullptr;              // none: the default theme
   bool noLogo = false;                       // no logo given: none rather than the theme's
   std::vector<ColorSetting> colors;          // over the theme, in the order given; the last wins
+  bool hardened = false;                     // the hardened form (docs/format.md)
+  std::optional<int> kdfMemoryMiB;           // 1..512; none: kDefaultKdfMemoryMiB
+  std::optional<int> kdfPasses;              // 1..64; none: kDefaultKdfPasses
 };
 
 struct Invocation {
@@ -54,6 +57,11 @@ struct ParseResult {
 };
 
 constexpr int kDefaultLevel = 6;
+constexpr int kDefaultKdfMemoryMiB = 64;
+constexpr int kDefaultKdfPasses = 3;
+// The bounds the extractor accepts (crypto/Argon2id.h), in whole MiB.
+constexpr int kMaxKdfMemoryMiB = 512;
+constexpr int kMaxKdfPasses = 64;
 
 // `args` without the program name.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);

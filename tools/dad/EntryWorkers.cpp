@@ -1,5 +1,7 @@
 #include "dad/EntryWorkers.h"
 
+#include "archive/PasswordCheck.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <unordered_set>
 
 #include "archive/Entries.h"
+#include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
 #include "dad/FastBodies.h"
@@ -225,7 +228,7 @@ void RemoveLeftoverParts(const std::string& base, const std::vector<TEntryRecord
 void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar) {
   BeginWalk(form);
   const std::string base = EntriesBaseFolder(form);
-  const TKeyBlock key = MakeKeyBlock(form.Password);
+  const TEntryKeys keys = EntryKeysOf(form);
   const std::vector<EntryPlan> plans = PlanEntries(base, entries);
 
   struct Outcome {
@@ -243,7 +246,7 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
         board.AwaitAll(plans[i].after);
         const TEntryRecord& entry = entries[i];
         outcomes[i].path = WriteEntry(
-            own, entry, key,
+            own, entry, keys,
             [&](std::string& why) {
               return folderLock.Under([&] { return EntryOutputPath(base, entry.Name, folders, &why); });
             },

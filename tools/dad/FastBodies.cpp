@@ -152,7 +152,7 @@ bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, C
 
 std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
   if (!IsCompressed(header) || !FastInflater::Available() || form.SessionEnding) {
-    return MoveBodyInPieces(form, header, key, dest);
+    return MoveBodyInPieces(form, header, TBodyCipher{key, {}, nullptr}, dest);
   }
   TStream& archive = *form.ArchiveStream;
   const int64_t start = archive.Position();
@@ -238,7 +238,7 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
   }
   archive.SetPosition(start);
   ReplayStream replay(dest, handed, sink.faultAt);
-  return MoveBodyInPieces(form, header, key, replay);
+  return MoveBodyInPieces(form, header, TBodyCipher{key, {}, nullptr}, replay);
 }
 
 }  // namespace dad

@@ -35,6 +35,15 @@ std::string InfoJson(const ArchiveFacts& facts) {
   JsonWriter json;
   json.BeginObject();
   json.Key("mode").String(facts.setup ? "setup" : "plain");
+  json.Key("form").String(facts.hardened ? "hardened" : "classic");
+  if (facts.kdf) {
+    json.Key("kdf").BeginObject();
+    json.Key("algorithm").String("argon2id");
+    json.Key("memoryKiB").Number(facts.kdf->MemoryKiB);
+    json.Key("passes").Number(facts.kdf->Passes);
+    json.Key("lanes").Number(facts.kdf->Lanes);
+    json.EndObject();
+  }
   json.Key("language").String(LanguageName(facts.appearance.LanguageCode));
   WriteOptionalText(json, "linkUrl", facts.linkUrl);
   WriteOptionalText(json, "linkCaption", facts.linkCaption);
@@ -68,10 +77,20 @@ std::string SignatureLine(int64_t tableSize) {
   return "yes (certificate table of " + std::to_string(tableSize) + " bytes)";
 }
 
+std::string FormLine(const ArchiveFacts& facts) {
+  if (!facts.hardened) return "classic (unsalted SHA-1 password check, no integrity check)";
+  if (!facts.kdf) return "hardened (KDF record unreadable)";
+  const TKdfRecord& kdf = *facts.kdf;
+  return "hardened (Argon2id, " + std::to_string(kdf.MemoryKiB) + " KiB, " + std::to_string(kdf.Passes) +
+         (kdf.Passes == 1 ? " pass, " : " passes, ") + std::to_string(kdf.Lanes) +
+         (kdf.Lanes == 1 ? " lane" : " lanes") + "; an HMAC-SHA256 tag on every entry)";
+}
+
 void PrintInfo(const ArchiveFacts& facts, std::ostream& out) {
   uint8_t language = facts.appearance.LanguageCode;
   out << "Mode:          " << (facts.setup ? "setup (extracts to a temporary folder and runs the marked file)" : "plain")
       << "\n"
+      << "Form:          " << FormLine(facts) << "\n"
       << "Language:      "
       << (language == 0 ? "German (de)" : language == 1 ? "English (en)" : "code " + LanguageName(language))
       << "\n"

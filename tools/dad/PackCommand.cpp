@@ -15,6 +15,7 @@
 #include "base/ByteOrder.h"
 #include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
+#include "dad/Host.h"
 #include "dad/HostFiles.h"
 #include "dad/Json.h"
 #include "dad/PackInputs.h"
@@ -145,6 +146,20 @@ Bytes CheckedInfo(const std::string& path) {
   return Bytes(rtf->begin(), rtf->end());
 }
 
+// The tests that hold dad.exe's bytes to dad's fix the salt through this
+// variable (32 hex digits); everywhere else the salt is random.
+std::optional<Salt> FixedSaltForTests() {
+  const std::optional<std::string> hex = EnvironmentText("OMBRIX_TEST_KDF_SALT");
+  if (!hex || hex->size() != 2 * Salt().size()) return std::nullopt;
+  Salt salt{};
+  for (size_t i = 0; i < salt.size(); ++i) {
+    const std::string pair = hex->substr(2 * i, 2);
+    if (pair.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+    salt[i] = static_cast<uint8_t>(std::stoi(pair, nullptr, 16));
+  }
+  return salt;
+}
+
 ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std::vector<PackInput>& files) {
   ArchiveSpec spec;
   spec.stubPath = stub;
@@ -168,6 +183,14 @@ ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std
   spec.notice = pack.notice;
   spec.appearance = AppearanceBytes(appearance);
   spec.magic = pack.setup ? kMagicSetup : kMagicPlain;
+  if (pack.hardened) {
+    HardenedSpec hardened;
+    hardened.memoryKiB = static_cast<uint32_t>(pack.kdfMemoryMiB.value_or(kDefaultKdfMemoryMiB)) * 1024;
+    hardened.passes = static_cast<uint32_t>(pack.kdfPasses.value_or(kDefaultKdfPasses));
+    hardened.salt = FixedSaltForTests();
+    spec.hardened = hardened;
+    spec.magic = HardenedMagic(pack.setup);
+  }
   return spec;
 }
 
@@ -237,7 +260,7 @@ std::string PackPassword(const Invocation& invocation, Console& console, bool& g
   std::string error;
   std::optional<std::string> password = ObtainPassword(invocation, console, true, error);
   if (!password) throw PackFailure{kExitUsage, error};
-  const std::string warning = WeakPasswordWarning(*password);
+  const std::string warning = WeakPasswordWarning(*password, invocation.pack.hardened);
   if (!warning.empty()) console.err << "dad: warning: " << warning << "\n";
   return *password;
 }

@@ -17,6 +17,10 @@ constexpr double kGuessesPerSecondLog10 = 10;
 constexpr double kFundedGuessesPerSecondLog10 = kGuessesPerSecondLog10 + 2;
 // A password that holds: a thousand years at the funded rate.
 const double kHoldsForSecondsLog10 = std::log10(1000 * 3.15576e7);
+// Against Argon2id at the hardened default (64 MiB, three passes): each
+// guess moves about 400 MB through memory, and a GPU's 1 TB/s of bandwidth
+// gives a few thousand of them a second.
+constexpr double kHardenedGuessesPerSecondLog10 = 3.5;
 
 std::string Alphabet() {
   std::string alphabet;
@@ -72,7 +76,7 @@ std::optional<std::string> GeneratePassword() {
   return password;
 }
 
-std::string WeakPasswordWarning(const std::string& password) {
+std::string WeakPasswordWarning(const std::string& password, bool hardened) {
   const int alphabet = AlphabetSize(password);
   const double guessesLog10 = static_cast<double>(password.size()) * std::log10(std::max(alphabet, 2));
   if (guessesLog10 - kFundedGuessesPerSecondLog10 >= kHoldsForSecondsLog10) return "";
@@ -80,10 +84,13 @@ std::string WeakPasswordWarning(const std::string& password) {
   std::snprintf(guesses, sizeof guesses, "10^%.0f", std::floor(guessesLog10));
   return "this password is weak: " + std::to_string(password.size()) + " characters from an alphabet of about " +
          std::to_string(alphabet) + " make about " + guesses + " guesses, which a hundred GPUs try in " +
-         Duration(guessesLog10 - kFundedGuessesPerSecondLog10) + " (one GPU: " +
+         Duration(guessesLog10 - kFundedGuessesPerSecondLog10) + " (one GPU, at 10^10 a second: " +
          Duration(guessesLog10 - kGuessesPerSecondLog10) +
-         "). The archive holds the password's unsalted SHA-1, so it can be attacked offline: use "
-         "--generate-password, or at least 16 random characters of mixed kinds.";
+         " against the unsalted SHA-1 of today's form; at a few thousand a second: " +
+         Duration(guessesLog10 - kHardenedGuessesPerSecondLog10) + " against the Argon2id of --hardened). " +
+         (hardened ? std::string("Even so: ")
+                   : std::string("The archive can be attacked offline: pack with --hardened, and ")) +
+         "use --generate-password, or at least 16 random characters of mixed kinds.";
 }
 
 }  // namespace dad

@@ -33,28 +33,28 @@ class DiscardStream : public TStream {
 };
 
 // Why the extractor would not write the entry, or "".
-std::string EntryProblem(TMainForm& form, const TKeyBlock& key, const TEntryRecord& entry) {
+std::string EntryProblem(TMainForm& form, const TEntryKeys& keys, const TEntryRecord& entry) {
   const std::string nameProblem = StoredNameProblem(entry.Name);
-  if (!nameProblem.empty()) return nameProblem;
+  if (!nameProblem.empty()) return AuthenticatedProblem(form, entry, keys, nameProblem);
   DiscardStream content;
   std::string problem;
-  ReadEntryContent(form, entry, key, content, &problem);
+  ReadEntryContent(form, entry, keys, content, &problem);
   return problem;
 }
 
 std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar, int workers) {
-  const TKeyBlock key = archive.Key();
+  const TEntryKeys keys = archive.Keys();
   std::vector<Finding> findings;
   if (workers > 1) {
     const std::vector<std::string> problems = TestEntriesTogether(
         archive.Form(), archive.Entries(), workers, bar,
-        [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, key, entry); });
+        [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, keys, entry); });
     for (size_t i = 0; i < problems.size(); ++i) findings.push_back({archive.Entries()[i].Name, problems[i]});
   } else {
     EntryProgress progress(archive.Form(), bar);
     for (const TEntryRecord& entry : archive.Entries()) {
       archive.Form().CurrentFileName = FromArchiveText(FileNamePart(entry.Name));
-      findings.push_back({entry.Name, EntryProblem(archive.Form(), key, entry)});
+      findings.push_back({entry.Name, EntryProblem(archive.Form(), keys, entry)});
     }
   }
   const ArchiveFacts& facts = archive.Facts();

@@ -9,6 +9,7 @@
 #include "dad/writer/WriterCrypto.h"
 #include "dad/writer/WriterFiles.h"
 #include "dad/writer/WriterPe.h"
+#include "dad/writer/WriterKeys.h"
 
 namespace dad {
 
@@ -42,10 +43,11 @@ struct BodyWords {
 
 // Encrypts the source (deflated first when a level is given) from the output's
 // position on. An empty source has no body at all.
-BodyWords WriteBody(SourceReader& source, std::optional<int> level, const AesKey& key, OutputFile& out) {
+BodyWords WriteBody(SourceReader& source, std::optional<int> level, const AesKey& key, const AesIv& iv,
+                    OutputFile& out) {
   BodyWords words;
   if (source.Size() == 0) return words;
-  CbcEncryptor encryptor(key, out);
+  CbcEncryptor encryptor(key, iv, out);
   std::optional<Deflater> deflater;
   if (level) {
     deflater.emplace(*level, [&](const uint8_t* data, size_t size) { encryptor.Update(data, size); });
@@ -65,7 +67,22 @@ BodyWords WriteBody(SourceReader& source, std::optional<int> level, const AesKey
   return words;
 }
 
-EntryLayout WriteEntry(const WriterEntry& entry, const AesKey& key, OutputFile& out) {
+// Hardened: the tag over the entry's index, EntryCount and its bytes as
+// written, from its first header word to the end of its body, after it.
+void WriteEntryTag(const WriterKeys& keys, int32_t index, int32_t entryCount, OutputFile& out, EntryLayout& layout) {
+  const int64_t end = out.Position();
+  HmacSha256 tag(keys.tag.data(), keys.tag.size());
+  const Bytes words[] = {WordBytes(index), WordBytes(entryCount)};
+  for (const Bytes& word : words) tag.Update(word.data(), word.size());
+  out.ReadBack(layout.headerOffset, end - layout.headerOffset,
+               [&](const uint8_t* data, size_t size) { tag.Update(data, size); });
+  layout.tagOffset = end;
+  const Sha256Digest digest = tag.Finish();
+  out.Write(digest.data(), digest.size());
+}
+
+EntryLayout WriteEntry(const WriterEntry& entry, const WriterKeys& keys, int32_t index, OutputFile& out) {
+  const AesKey& key = keys.cipher;
   EntryLayout layout;
   const EntryOverrides& overrides = entry.overrides;
   layout.headerOffset = out.Position();
@@ -75,14 +92,15 @@ EntryLayout WriteEntry(const WriterEntry& entry, const AesKey& key, OutputFile& 
   layout.nameLength = overrides.nameLength.value_or(CheckedWord(static_cast<int64_t>(name.size()), "name"));
   out.WriteWord(layout.nameLength);
   layout.nameOffset = out.Position();
-  CbcEncryptor nameEncryptor(key, out);
+  CbcEncryptor nameEncryptor(key, EntryIv(keys, 0, index), out);
   nameEncryptor.Update(name.data(), name.size());
   nameEncryptor.Finish();
 
   layout.bodyOffset = out.Position();
   SourceReader source(entry.content, entry.sourcePath);
   CheckedWord(source.Size(), entry.name);
-  BodyWords body = WriteBody(source, entry.zlibLevel, key, out);
+  const AesIv bodyIv = EntryIv(keys, 1, index);
+  BodyWords body = WriteBody(source, entry.zlibLevel, key, bodyIv, out);
   const bool notSmaller = entry.storeUnlessSmaller ? body.stored >= body.plain : body.stored == body.plain;
   if (entry.zlibLevel && body.plain > 0 && notSmaller) {
     // A reader takes equal sizes for a stored entry, so such a body is stored
@@ -90,7 +108,7 @@ EntryLayout WriteEntry(const WriterEntry& entry, const AesKey& key, OutputFile& 
     // is written in its place, and what the deflated one wrote beyond it cut.
     out.SeekTo(layout.bodyOffset);
     source.Rewind();
-    body = WriteBody(source, std::nullopt, key, out);
+    body = WriteBody(source, std::nullopt, key, bodyIv, out);
     out.TruncateHere();
   }
   int64_t end = out.Position();
@@ -108,11 +126,16 @@ EntryLayout WriteEntry(const WriterEntry& entry, const AesKey& key, OutputFile& 
   return layout;
 }
 
-void WriteEntryTable(const ArchiveSpec& spec, OutputFile& out, ArchiveLayout& layout) {
-  const AesKey key = KeyFromPassword(spec.password);
+void WriteEntryTable(const ArchiveSpec& spec, const WriterKeys& keys, OutputFile& out, ArchiveLayout& layout) {
   layout.tableOffset = out.Position();
-  out.WriteWord(spec.overrides.entryCount.value_or(CheckedWord(static_cast<int64_t>(spec.entries.size()), "entry count")));
-  for (const WriterEntry& entry : spec.entries) layout.entries.push_back(WriteEntry(entry, key, out));
+  const int32_t entryCount =
+      spec.overrides.entryCount.value_or(CheckedWord(static_cast<int64_t>(spec.entries.size()), "entry count"));
+  out.WriteWord(entryCount);
+  for (size_t i = 0; i < spec.entries.size(); ++i) {
+    const int32_t index = static_cast<int32_t>(i);
+    layout.entries.push_back(WriteEntry(spec.entries[i], keys, index, out));
+    if (keys.hardened) WriteEntryTag(keys, index, entryCount, out, layout.entries.back());
+  }
   int64_t length = out.Position() - layout.tableOffset;
   layout.tableLength = spec.overrides.tableLength.value_or(CheckedWord(length, "entry table"));
   out.WriteWord(layout.tableLength);
@@ -142,9 +165,10 @@ struct BlockBytes {
   Bytes info, logo;
 };
 
-// Everything after the TableLength word.
-int64_t TrailerSize(const ArchiveSpec& spec, const BlockBytes& blocks) {
-  return 20 + static_cast<int64_t>(spec.notice.size() + spec.linkCaption.size() + spec.linkUrl.size()) + 3 * 4 +
+// Everything after the TableLength word: the digest or the KDF record, the
+// texts, the blocks, the appearance record and the magic.
+int64_t TrailerSize(const ArchiveSpec& spec, const Bytes& passwordRecord, const BlockBytes& blocks) {
+  return static_cast<int64_t>(passwordRecord.size()) + static_cast<int64_t>(spec.notice.size() + spec.linkCaption.size() + spec.linkUrl.size()) + 3 * 4 +
          static_cast<int64_t>(blocks.info.size() + blocks.logo.size()) + 2 * 16 + 100 + 4;
 }
 
@@ -158,11 +182,11 @@ int64_t FillerSize(int64_t stubSize, size_t entryCount, int64_t trailerSize) {
   return (8 - (stubSize + tableWords + trailerSize) % 8) % 8;
 }
 
-void WriteTrailer(const ArchiveSpec& spec, const BlockBytes& blocks, OutputFile& out, ArchiveLayout& layout) {
+void WriteTrailer(const ArchiveSpec& spec, const Bytes& passwordRecord, const BlockBytes& blocks, OutputFile& out,
+                  ArchiveLayout& layout) {
   const TrailerOverrides& overrides = spec.overrides;
   layout.digestOffset = out.Position();
-  Digest digest = overrides.digest.value_or(PasswordDigest(spec.password));
-  out.Write(digest.data(), digest.size());
+  out.Write(passwordRecord);
   int32_t noticeLength = WriteText(spec.notice, overrides.noticeLength, out);
   int32_t captionLength = WriteText(spec.linkCaption, overrides.captionLength, out);
   int32_t urlLength = WriteText(spec.linkUrl, overrides.urlLength, out);
@@ -188,13 +212,29 @@ ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPat
     const StubHeader header = InspectStub(stub);
     layout.stubSignatureRemoved = header.certificateTableOffset != 0;
     layout.stubSize = CopySource(stub, out, layout.stubSignatureRemoved ? header.certificateTableOffset : stub.Size());
+    Bytes passwordRecord;
+    WriterKeys keys;
+    if (spec.hardened) {
+      Salt salt{};
+      if (spec.hardened->salt) {
+        salt = *spec.hardened->salt;
+      } else {
+        RandomBytes(salt.data(), salt.size());
+      }
+      keys = HardenedKeys(spec.password, *spec.hardened, salt);
+      passwordRecord = KdfRecord(keys, *spec.hardened, salt);
+    } else {
+      keys = PlainKeys(spec.password);
+      const Digest digest = spec.overrides.digest.value_or(PasswordDigest(spec.password));
+      passwordRecord.assign(digest.begin(), digest.end());
+    }
     const BlockBytes blocks{BlockData(spec.info, spec.blockZlibLevel), BlockData(spec.logo, spec.blockZlibLevel)};
     if (spec.alignToEight) {
-      layout.fillerSize = FillerSize(layout.stubSize, spec.entries.size(), TrailerSize(spec, blocks));
+      layout.fillerSize = FillerSize(layout.stubSize, spec.entries.size(), TrailerSize(spec, passwordRecord, blocks));
       out.Write(Bytes(static_cast<size_t>(layout.fillerSize), 0));
     }
-    WriteEntryTable(spec, out, layout);
-    WriteTrailer(spec, blocks, out, layout);
+    WriteEntryTable(spec, keys, out, layout);
+    WriteTrailer(spec, passwordRecord, blocks, out, layout);
     layout.fileSize = out.Position();
     if (layout.stubSignatureRemoved) {
       out.SeekTo(header.securityEntryOffset);
@@ -219,6 +259,8 @@ Digest PasswordDigest(const std::string& password) {
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = standard[i / 4 * 4 + 3 - i % 4];
   return stored;
 }
+
+int32_t HardenedMagic(bool setup) { return setup ? kMagicHardenedSetup : kMagicHardenedPlain; }
 
 void PatchFile(const std::string& path, int64_t offset, const Bytes& bytes) {
   std::FILE* file = OpenHostFile(path, "r+b");

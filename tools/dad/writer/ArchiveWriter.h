@@ -26,6 +26,10 @@
 //
 // A stub that is a PE program gets the CheckSum of the whole file; a signed
 // stub is copied without its certificate table, its directory 4 zeroed.
+// The hardened form (docs/format.md): magic 261302 plain, 364029 setup; a KDF
+// record (salt, Argon2id's m t p, check value) in place of the digest; names
+// and bodies under the AES key split from the Argon2id output by HKDF-SHA256,
+// each from its own IV; every entry followed by its HMAC-SHA256 tag.
 //
 // Broken archives for tests: every stored word can be overridden (the data
 // stays as it would be), and PatchFile changes bytes afterwards.
@@ -45,6 +49,16 @@ using Digest = std::array<uint8_t, 20>;
 
 constexpr int32_t kMagicPlain = 130261;
 constexpr int32_t kMagicSetup = 920463;
+constexpr int32_t kMagicHardenedPlain = 261302;
+constexpr int32_t kMagicHardenedSetup = 364029;
+
+using Salt = std::array<uint8_t, 16>;
+
+// The hardened form's key derivation. The salt is random unless given.
+struct HardenedSpec {
+  uint32_t memoryKiB = 64 * 1024, passes = 3, lanes = 1;
+  std::optional<Salt> salt;
+};
 
 // Raised for an output or source that cannot be written or read, and for sizes
 // that do not fit the format's 32-bit words.
@@ -90,7 +104,8 @@ struct ArchiveSpec {
   Bytes info, logo;              // inflated bytes; empty: header words 0, no data
   int blockZlibLevel = 9;
   std::array<uint8_t, 100> appearance{};
-  int32_t magic = kMagicPlain;
+  int32_t magic = kMagicPlain;    // the hardened form's own when `hardened` is set
+  std::optional<HardenedSpec> hardened;
   bool alignToEight = true;      // the filler; off only for archives as older tools wrote them
   TrailerOverrides overrides;
 };
@@ -100,6 +115,7 @@ struct EntryLayout {
   int64_t headerOffset = 0, nameOffset = 0, bodyOffset = 0;
   int32_t storedSize = 0, plainSize = 0, encryptedSize = 0, nameLength = 0;
   bool compressed = false;  // StoredSize differs from PlainSize as written
+  int64_t tagOffset = 0;    // hardened: the entry's tag, after its body
 };
 
 struct ArchiveLayout {
@@ -112,7 +128,7 @@ struct ArchiveLayout {
   std::vector<EntryLayout> entries;
   // The tail distances a reader computes from the stored words.
   int32_t logoEnd = 0, infoEnd = 0, urlEnd = 0, captionEnd = 0, noticeEnd = 0;
-  int64_t digestOffset = 0;
+  int64_t digestOffset = 0;  // hardened: the KDF record
 };
 
 // Creates or replaces `outputPath` (a host path). Holds at most one piece of
@@ -121,6 +137,9 @@ ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPat
 
 // SHA-1 of the password in the archive's byte order.
 Digest PasswordDigest(const std::string& password);
+
+// The hardened form's magic for a plain or setup archive.
+int32_t HardenedMagic(bool setup);
 
 // Overwrites bytes of an existing file at `offset` (from the end when negative).
 // Raises WriterError.

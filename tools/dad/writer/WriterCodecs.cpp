@@ -20,7 +20,7 @@ constexpr size_t kCipherPiece = 1 << 16;
 
 }  // namespace
 
-CbcEncryptor::CbcEncryptor(const AesKey& key, OutputFile& out) : chain_(key), out_(out), cipher_(kCipherPiece) {}
+CbcEncryptor::CbcEncryptor(const AesKey& key, const AesIv& iv, OutputFile& out) : chain_(key, iv), out_(out), cipher_(kCipherPiece) {}
 
 void CbcEncryptor::EncryptBlocks(const uint8_t* data, size_t size) {
   chain_.Encrypt(data, cipher_.data(), size);

@@ -17,11 +17,11 @@ namespace dad {
 // The first 32 bytes of the prepared password, zero-padded.
 AesKey KeyFromPassword(const std::string& password);
 
-// One CBC chain from a zero IV, written to `out` as it goes. Finish pads the
+// One CBC chain from `iv`, written to `out` as it goes. Finish pads the
 // plaintext with zero bytes to a whole block (no PKCS#7).
 class CbcEncryptor {
  public:
-  CbcEncryptor(const AesKey& key, OutputFile& out);
+  CbcEncryptor(const AesKey& key, const AesIv& iv, OutputFile& out);
   CbcEncryptor(const CbcEncryptor&) = delete;
   CbcEncryptor& operator=(const CbcEncryptor&) = delete;
 

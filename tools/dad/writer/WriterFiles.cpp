@@ -17,8 +17,21 @@ std::string Failure(const char* what, const std::string& path) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path), file_(OpenHostFile(path, "wb")) {
+OutputFile::OutputFile(const std::string& path) : path_(path), file_(OpenHostFile(path, "w+b")) {
   if (!file_) throw WriterError(Failure("cannot create", path));
+}
+
+void OutputFile::ReadBack(int64_t offset, int64_t size, const std::function<void(const uint8_t*, size_t)>& sink) {
+  SeekTo(offset);
+  std::vector<uint8_t> piece(1 << 16);
+  for (int64_t left = size; left > 0;) {
+    const size_t wanted = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(piece.size())));
+    if (std::fread(piece.data(), 1, wanted, file_) != wanted) throw WriterError(Failure("cannot read back", path_));
+    sink(piece.data(), wanted);
+    left -= static_cast<int64_t>(wanted);
+  }
+  // A write may follow a read only after a positioning call.
+  SeekTo(offset + size);
 }
 
 OutputFile::~OutputFile() {

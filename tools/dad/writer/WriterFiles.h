@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "dad/writer/ArchiveWriter.h"
@@ -25,6 +26,9 @@ class OutputFile {
   void SeekToEnd();
   // Cuts the file at the current position.
   void TruncateHere();
+  // The `size` bytes written from `offset` on, handed to `sink` in pieces;
+  // the position is then at their end.
+  void ReadBack(int64_t offset, int64_t size, const std::function<void(const uint8_t*, size_t)>& sink);
   // Flushes and closes; raises when the data did not reach the file.
   void Close();
 

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <algorithm>
+
+#include "crypto/Argon2id.h"
 #include "dad/writer/ArchiveWriter.h"
 
 namespace dad {
@@ -13,8 +16,8 @@ bool Succeeded(NTSTATUS status) { return status >= 0; }
 
 class Provider {
  public:
-  explicit Provider(const wchar_t* algorithm) {
-    if (!Succeeded(BCryptOpenAlgorithmProvider(&handle_, algorithm, nullptr, 0))) handle_ = nullptr;
+  explicit Provider(const wchar_t* algorithm, ULONG flags = 0) {
+    if (!Succeeded(BCryptOpenAlgorithmProvider(&handle_, algorithm, nullptr, flags))) handle_ = nullptr;
   }
   ~Provider() {
     if (handle_) BCryptCloseAlgorithmProvider(handle_, 0);
@@ -39,7 +42,8 @@ struct AesCbcChain::State {
   }
 };
 
-AesCbcChain::AesCbcChain(const AesKey& key) : state_(new State) {
+AesCbcChain::AesCbcChain(const AesKey& key, const AesIv& iv) : state_(new State) {
+  std::copy(iv.begin(), iv.end(), state_->iv);
   BCRYPT_ALG_HANDLE aes = state_->aes.Handle();
   if (!aes ||
       !Succeeded(BCryptSetProperty(aes, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC)),
@@ -72,6 +76,57 @@ Sha1Digest Sha1(const void* data, size_t size) {
   if (hash) BCryptDestroyHash(hash);
   if (!done) throw WriterError("SHA-1 failed");
   return digest;
+}
+
+struct HmacSha256::State {
+  Provider sha256{BCRYPT_SHA256_ALGORITHM, BCRYPT_ALG_HANDLE_HMAC_FLAG};
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  ~State() {
+    if (hash) BCryptDestroyHash(hash);
+  }
+};
+
+HmacSha256::HmacSha256(const uint8_t* key, size_t keySize) : state_(new State) {
+  if (!state_->sha256.Handle() ||
+      !Succeeded(BCryptCreateHash(state_->sha256.Handle(), &state_->hash, nullptr, 0, const_cast<PUCHAR>(key),
+                                  static_cast<ULONG>(keySize), 0))) {
+    throw WriterError("cannot set up HMAC-SHA256");
+  }
+}
+
+HmacSha256::~HmacSha256() = default;
+
+void HmacSha256::Update(const void* data, size_t size) {
+  if (!Succeeded(BCryptHashData(state_->hash, static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(size), 0))) {
+    throw WriterError("HMAC-SHA256 failed");
+  }
+}
+
+Sha256Digest HmacSha256::Finish() {
+  Sha256Digest tag{};
+  if (!Succeeded(BCryptFinishHash(state_->hash, tag.data(), static_cast<ULONG>(tag.size()), 0))) {
+    throw WriterError("HMAC-SHA256 failed");
+  }
+  return tag;
+}
+
+Sha256Digest Argon2idTag(uint32_t memoryKiB, uint32_t passes, uint32_t lanes, const std::string& password,
+                         const uint8_t* salt, size_t saltSize) {
+  TArgon2Input input;
+  input.Password = password;
+  input.Salt.assign(reinterpret_cast<const char*>(salt), saltSize);
+  Sha256Digest tag{};
+  switch (Argon2id({memoryKiB, passes, lanes}, input, tag.data(), tag.size())) {
+    case TArgon2Result::Done: return tag;
+    case TArgon2Result::OutOfMemory: throw WriterError("Argon2id failed: not enough memory");
+    default: throw WriterError("Argon2id failed: parameters out of bounds");
+  }
+}
+
+void RandomBytes(uint8_t* out, size_t size) {
+  if (!Succeeded(BCryptGenRandom(nullptr, out, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    throw WriterError("no random bytes to be had");
+  }
 }
 
 }  // namespace dad

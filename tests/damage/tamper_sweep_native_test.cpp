@@ -1,0 +1,207 @@
+// Tampering sweep over a hardened archive: every byte of every entry (its
+// header words, NameLength, name ciphertext, body ciphertext and tag; every
+// 23rd byte of the long body) changed by xor 0x01 and xor 0x80, each variant
+// through the program's own run in the headless window and through `dad
+// test` on one worker and on four. Promises:
+// - a byte of StoredSize, PlainSize, RunAfterFlag, the name, the body or the
+//   tag: that entry, and only that one, fails with the authentication reason;
+//   every other entry is written with its content;
+// - a byte of EncryptedSize or NameLength (which place the entries after it):
+//   that entry is not written, and nothing is written that is not an entry's
+//   own content;
+// - never a part file left, never a file outside the destination;
+// - dad test -j 4 reports what -j 1 reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "archive/EntryTable.h"
+#include "archive/Run.h"
+#include "base/LocalizedText.h"
+#include "dad/DadTestSupport.h"
+#include "dad/writer/ArchiveWriter.h"
+#include "platform/Files.h"
+#include "platform/headless/Headless.h"
+#include "support/ArchiveFixture_native.h"
+#include "support/Noise.h"
+#include "support/TempFolder.h"
+#include "support/WriterEntry.h"
+#include "ui/MainWindow.h"
+#include "ui/Startup.h"
+
+namespace fs = std::filesystem;
+namespace headless = platform::headless;
+
+namespace {
+
+const char kPassword[] = "geheim";
+
+dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
+
+struct Original {
+  std::string relative;  // host path under the destination
+  dad::WriterEntry entry;
+};
+
+std::vector<Original> Originals() {
+  return {{"Docs/liesmich.txt", Entry("C:\\Docs\\liesmich.txt", BytesOf(std::string(600, 'a')), true)},
+          {"bild.bmp", Entry("C:\\bild.bmp", NoiseVector(40, 4711), false)},
+          {"leer.txt", Entry("C:\\leer.txt", {}, false)},
+          {"Daten/gross.bin", Entry("C:\\Daten\\gross.bin", NoiseVector(3000, 4711), true)}};
+}
+
+// The parts of an entry a byte can lie in.
+enum class Part { Words, PlaceWords, Name, Body, Tag };
+
+class TamperSweep : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (fs::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    folder_ = new TempFolder();
+    dad::ArchiveSpec spec = FullArchiveSpec();
+    spec.password = kPassword;
+    spec.notice.clear();
+    spec.hardened = dad::HardenedSpec{64, 1, 1, dad::Salt{}};
+    spec.magic = dad::HardenedMagic(false);
+    for (const Original& original : Originals()) spec.entries.push_back(original.entry);
+    const std::string path = folder_->File("original.exe");
+    layout_ = new dad::ArchiveLayout(dad::WriteArchive(spec, path));
+    std::ifstream file(path, std::ios::binary);
+    archive_ = new dad::Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  static void TearDownTestSuite() {
+    delete archive_;
+    delete layout_;
+    delete folder_;
+  }
+
+  static Part PartAt(const dad::EntryLayout& entry, int64_t offset) {
+    const int64_t word = offset - entry.headerOffset;
+    if (word < 16) return word / 4 == 2 ? Part::PlaceWords : Part::Words;
+    if (offset < entry.nameOffset) return Part::PlaceWords;
+    if (offset < entry.bodyOffset) return Part::Name;
+    return offset < entry.tagOffset ? Part::Body : Part::Tag;
+  }
+
+  std::string Archive() const { return work_.File("archive.exe"); }
+  std::string Destination() const { return work_.File("ziel"); }
+
+  // The entries the program's run did not write, with their reasons.
+  std::vector<TFailedEntry> RunProgram() {
+    headless::Reset();
+    TMainForm& form = BuildMainWindow();
+    platform::OverrideProgramFilePath(headless::WindowsPath(Archive()));
+    StartupSequence(form);
+    form.PasswordEdit->SetText(kPassword);
+    form.DestinationEdit->SetText(headless::WindowsPath(Destination()));
+    RunExtraction(form);
+    std::vector<TFailedEntry> failed = form.FailedEntries;
+    ReleaseMainWindow();
+    headless::Reset();
+    return failed;
+  }
+
+  // Problems with one variant: entry `hit` changed in `part`.
+  std::vector<std::string> Check(const dad::Bytes& bytes, size_t hit, Part part) {
+    std::vector<std::string> problems;
+    std::ofstream(Archive(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    fs::remove_all(Destination());
+    fs::create_directories(Destination());
+    const std::vector<TFailedEntry> failed = RunProgram();
+    const std::vector<Original> originals = Originals();
+    const bool placed = part != Part::PlaceWords;
+    // A changed name ciphertext decrypts to another name, which is reported.
+    if (placed && (failed.size() != 1 || failed[0].Reason != kAuthenticationFails ||
+                   (part != Part::Name && failed[0].Name != originals[hit].entry.name))) {
+      std::string got;
+      for (const TFailedEntry& f : failed) got += " [" + f.Name + ": " + f.Reason + "]";
+      problems.push_back("the run failed:" + got);
+    }
+    for (const auto& item : fs::recursive_directory_iterator(work_.Path())) {
+      if (!item.is_regular_file()) continue;
+      const std::string relative = fs::relative(item.path(), work_.Path()).generic_string();
+      if (relative == "archive.exe") continue;
+      if (relative.compare(0, 5, "ziel/") != 0) {
+        problems.push_back("written outside the destination: " + relative);
+        continue;
+      }
+      auto original = std::find_if(originals.begin(), originals.end(),
+                                   [&](const Original& o) { return o.relative == relative.substr(5); });
+      if (original == originals.end()) {
+        problems.push_back("unexpected file: " + relative);
+      } else if (static_cast<size_t>(original - originals.begin()) == hit) {
+        problems.push_back("the changed entry was written: " + relative);
+      } else if (dadtest::ReadFile(item.path().string()) !=
+                 std::string(original->entry.content.begin(), original->entry.content.end())) {
+        problems.push_back("wrong content: " + relative);
+      }
+    }
+    if (placed) {
+      for (size_t k = 0; k < originals.size(); ++k) {
+        if (k != hit && !fs::exists(Destination() + "/" + originals[k].relative)) {
+          problems.push_back("not written: " + originals[k].relative);
+        }
+      }
+    }
+    const dadtest::DadResult one = dadtest::RunDad({"test", "--json", "-j", "1", "-p", kPassword, Archive()});
+    const dadtest::DadResult four = dadtest::RunDad({"test", "--json", "-j", "4", "-p", kPassword, Archive()});
+    if (one.status != four.status || one.out != four.out || one.err != four.err) {
+      problems.push_back("dad test -j 4 differs from -j 1");
+    }
+    if (placed && (one.status != dad::kExitEntriesFailed || one.out.find(kAuthenticationFails) == std::string::npos)) {
+      problems.push_back("dad test: status " + std::to_string(one.status) + " " + one.out + one.err);
+    }
+    return problems;
+  }
+
+  static TempFolder* folder_;
+  static dad::ArchiveLayout* layout_;
+  static dad::Bytes* archive_;
+  TempFolder work_;
+};
+
+TempFolder* TamperSweep::folder_ = nullptr;
+dad::ArchiveLayout* TamperSweep::layout_ = nullptr;
+dad::Bytes* TamperSweep::archive_ = nullptr;
+
+TEST_F(TamperSweep, UntouchedArchiveExtractsWhole) {
+  std::ofstream(Archive(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive_->data()), static_cast<std::streamsize>(archive_->size()));
+  fs::create_directories(Destination());
+  EXPECT_TRUE(RunProgram().empty());
+  for (const Original& original : Originals()) {
+    EXPECT_EQ(dadtest::ReadFile(Destination() + "/" + original.relative),
+              std::string(original.entry.content.begin(), original.entry.content.end()));
+  }
+  EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", kPassword, Archive()}).status, dad::kExitOk);
+}
+
+TEST_F(TamperSweep, EveryByteOfEveryEntry) {
+  int variants = 0, failing = 0;
+  for (size_t k = 0; k < layout_->entries.size(); ++k) {
+    const dad::EntryLayout& entry = layout_->entries[k];
+    for (int64_t offset = entry.headerOffset; offset < entry.tagOffset + 32; ++offset) {
+      const Part part = PartAt(entry, offset);
+      if (part == Part::Body && entry.encryptedSize > 512 && (offset - entry.bodyOffset) % 23 != 0) continue;
+      for (uint8_t mask : {0x01, 0x80}) {
+        dad::Bytes bytes = *archive_;
+        bytes[static_cast<size_t>(offset)] ^= mask;
+        ++variants;
+        const std::vector<std::string> problems = Check(bytes, k, part);
+        if (problems.empty()) continue;
+        ++failing;
+        for (const std::string& problem : problems) {
+          ADD_FAILURE() << "entry " << k << ", byte " << offset << " xor " << int(mask) << ": " << problem;
+        }
+        if (failing >= 20) FAIL() << "stopping after 20 failing variants";
+      }
+    }
+  }
+  std::cout << "[ sweep    ] " << variants << " variants, " << failing << " failing\n";
+}
+
+}  // namespace
