@@ -11,6 +11,7 @@
 #include "archive/ExtractionFixture_native.h"
 #include "support/HostileNames.h"
 #include "archive/Paths.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -103,6 +104,13 @@ std::vector<Report> BodyReports(size_t entry) {
 // decryption: its size as the total, 0 first, rising counts, the total last.
 // A compressed body says once, at its start, that it is being inflated.
 TEST_F(Entries, LargeEntriesPassThroughInPieces) {
+  // The body copy also reports after every 30 ms of work; on a busy machine
+  // those reports would come between the ones by size counted here. A clock
+  // that stands still keeps to the reports by size.
+  struct StoppedClock {
+    StoppedClock() { platform::OverrideClock([] { return uint32_t{0}; }); }
+    ~StoppedClock() { platform::OverrideClock(nullptr); }
+  } stoppedClock;
   const std::string noise = NoiseBytes((1 << 20) + 5, 12345), letters = NoiseLetters(3 << 20, 12345);
   reports.clear();
   reportingForm = &form_;

@@ -34,6 +34,7 @@
 #include "base/LocalizedText.h"
 #include "dad/DadTestSupport.h"
 #include "dad/writer/ArchiveWriter.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
 #include "support/ArchiveFixture_native.h"
@@ -185,17 +186,21 @@ class DamageSweep : public testing::Test {
     return result;
   }
 
+  // A box's text as the window shows it: the program's own text, in UTF-8.
+  static std::string BoxText(uint8_t language, const std::string& key) {
+    return Cp1252ToUtf8(LocalizedText(language, key));
+  }
+
   static bool KnownMessage(const std::string& text, uint8_t language) {
     for (const char* key : {"Keine g\xFCltige Roreriderizaz-Datei", "Pr\xFC" "fsummenfehler",
                             "Fehler beim Entschl\xFCsseln!"}) {
-      if (text == LocalizedText(language, key)) return true;
+      if (text == BoxText(language, key)) return true;
     }
-    const std::string notAll = LocalizedText(language, "Nicht alle Dateien konnten entpackt werden!");
-    return text.compare(0, notAll.size(), notAll) == 0;
+    return ListsEntriesNotWritten(text, language);
   }
 
   static bool ListsEntriesNotWritten(const std::string& text, uint8_t language) {
-    const std::string notAll = LocalizedText(language, "Nicht alle Dateien konnten entpackt werden!");
+    const std::string notAll = BoxText(language, "Nicht alle Dateien konnten entpackt werden!");
     return text.compare(0, notAll.size(), notAll) == 0;
   }
 

@@ -12,6 +12,7 @@
 #include "crypto/Argon2id.h"
 #include "dad/DadTestSupport.h"
 #include "dad/writer/ArchiveWriter.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
 #include "support/ArchiveFixture_native.h"
@@ -78,7 +79,7 @@ TEST(KdfRecord, WrongPasswordGetsTodaysBoxAndCountsAnAttempt) {
   const std::string archive = folder.File("archive.exe");
   WriteHardened(archive);
   int32_t attempts = 0;
-  EXPECT_EQ(RunProgram(archive, "falsch", &attempts), std::vector<std::string>{"Pr\xFC" "fsummenfehler"});
+  EXPECT_EQ(RunProgram(archive, "falsch", &attempts), std::vector<std::string>{"Pr\xC3\xBC" "fsummenfehler"});
   EXPECT_EQ(attempts, 1);
   EXPECT_EQ(RunProgram(archive, "geheim", nullptr), std::vector<std::string>{});
   EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", "falsch", archive}).status, 4);
@@ -110,7 +111,7 @@ TEST(KdfRecord, ParametersBeyondTheBoundsAreRefusedBeforeAllocation) {
     dad::PatchFile(archive, layout.digestOffset + 16, words);
     largestAllocation = 0;
     EXPECT_EQ(RunProgram(archive, "geheim", nullptr),
-              std::vector<std::string>{LocalizedText(0, "Keine g\xFCltige Roreriderizaz-Datei")})
+              std::vector<std::string>{Cp1252ToUtf8(LocalizedText(0, "Keine g\xFCltige Roreriderizaz-Datei"))})
         << c.what;
     const dadtest::DadResult tested = dadtest::RunDad({"test", "-q", "-p", "geheim", archive});
     EXPECT_EQ(tested.status, 3) << c.what << ": " << tested.err;
