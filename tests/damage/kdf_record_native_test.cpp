@@ -5,8 +5,6 @@
 // the program's run and by `dad test`.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "archive/Run.h"
 #include "base/LocalizedText.h"
 #include "crypto/Argon2id.h"
@@ -15,34 +13,17 @@
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "support/AllocationWatch_native.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
-
-extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
 namespace headless = platform::headless;
 
 constexpr size_t kAllocationBound = 16 << 20;
-std::atomic<size_t> largestAllocation{0};
-
-void NoteAllocation(const volatile void*, size_t size) {
-  size_t seen = largestAllocation.load();
-  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
-  }
-}
-
-void NoteFree(const volatile void*) {}
-
-bool WatchAllocations() {
-  static const bool installed =
-      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
-  return installed;
-}
 
 // Startup, then OK with `password`: the texts of the boxes shown.
 std::vector<std::string> RunProgram(const std::string& archive, const std::string& password, int32_t* attempts) {
@@ -109,13 +90,13 @@ TEST(KdfRecord, ParametersBeyondTheBoundsAreRefusedBeforeAllocation) {
       words.insert(words.end(), bytes.begin(), bytes.end());
     }
     dad::PatchFile(archive, layout.digestOffset + 16, words);
-    largestAllocation = 0;
+    ForgetAllocations();
     EXPECT_EQ(RunProgram(archive, "geheim", nullptr),
               std::vector<std::string>{Cp1252ToUtf8(LocalizedText(0, "Keine g\xFCltige Roreriderizaz-Datei"))})
         << c.what;
     const dadtest::DadResult tested = dadtest::RunDad({"test", "-q", "-p", "geheim", archive});
     EXPECT_EQ(tested.status, 3) << c.what << ": " << tested.err;
-    EXPECT_LT(largestAllocation.load(), kAllocationBound) << c.what;
+    EXPECT_LT(LargestAllocation(), kAllocationBound) << c.what;
   }
 }
 

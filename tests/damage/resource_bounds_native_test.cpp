@@ -4,7 +4,6 @@
 // OK) and of `dad test`; none may come near the size a word claims.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
 
 #include "archive/Run.h"
@@ -12,14 +11,11 @@
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "support/AllocationWatch_native.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
-
-// Present only in sanitized builds; the test skips without it.
-extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
@@ -28,22 +24,6 @@ namespace headless = platform::headless;
 constexpr int32_t kHuge = 0x7FFFFFF0;
 // Far above what the small archive needs, far below what any word claims.
 constexpr size_t kAllocationBound = 16 << 20;
-
-std::atomic<size_t> largestAllocation{0};
-
-void NoteAllocation(const volatile void*, size_t size) {
-  size_t seen = largestAllocation.load();
-  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
-  }
-}
-
-void NoteFree(const volatile void*) {}
-
-bool WatchAllocations() {
-  static const bool installed =
-      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
-  return installed;
-}
 
 // Startup with the archive as the program file, then OK with the password.
 void RunProgram(const std::string& archive, const std::string& destination) {
@@ -95,10 +75,10 @@ TEST(ResourceBounds, HugeWordsAreRefusedBeforeAllocation) {
     spec.entries = {SmallEntry()};
     c.apply(spec);
     dad::WriteArchive(spec, archive);
-    largestAllocation = 0;
+    ForgetAllocations();
     RunProgram(archive, folder.File("ziel"));
     const dadtest::DadResult tested = dadtest::RunDad({"test", "-q", "-p", "geheim", archive});
-    EXPECT_LT(largestAllocation.load(), kAllocationBound) << c.word;
+    EXPECT_LT(LargestAllocation(), kAllocationBound) << c.word;
     EXPECT_NE(tested.status, 0) << c.word;
   }
 }
@@ -117,20 +97,20 @@ TEST(ResourceBounds, ANameClaimingMostOfTheTableIsRefused) {
   spec.entries = {SmallEntry(), large};
   spec.entries[0].overrides.nameLength = static_cast<int32_t>(kAllocationBound + (1 << 20));
   dad::WriteArchive(spec, archive);
-  largestAllocation = 0;
+  ForgetAllocations();
   RunProgram(archive, folder.File("ziel"));
   EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", "geheim", archive}).status, 3);
-  EXPECT_LT(largestAllocation.load(), kAllocationBound);
+  EXPECT_LT(LargestAllocation(), kAllocationBound);
 }
 
 // The hook sees what the program allocates: without this the test above
 // would pass with hooks that see nothing.
 TEST(ResourceBounds, TheHookSeesALargeAllocation) {
   if (!WatchAllocations()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
-  largestAllocation = 0;
+  ForgetAllocations();
   TMemoryStream stream;
   stream.SetSize(kAllocationBound);
-  EXPECT_GE(largestAllocation.load(), kAllocationBound);
+  EXPECT_GE(LargestAllocation(), kAllocationBound);
 }
 
 }  // namespace

@@ -2,33 +2,11 @@
 
 #include <windows.h>
 
-#include <vector>
+#include "platform/win32/system/WideText.h"
 
 namespace platform {
 
 namespace {
-
-// UTF-16 text in a vector: std::wstring would bring the library's prebuilt
-// wide-string members, some 35 KB of the 32-bit stub.
-using WideText = std::vector<wchar_t>;
-
-WideText Wide(const std::string& text, UINT codePage) {
-  const int size = static_cast<int>(text.size());
-  WideText wide(static_cast<size_t>(size > 0 ? MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0) : 0));
-  if (!wide.empty()) MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
-
-std::string Narrow(const wchar_t* wide, int size, UINT codePage) {
-  std::string text(static_cast<size_t>(size > 0 ? WideCharToMultiByte(codePage, 0, wide, size, nullptr, 0, nullptr, nullptr) : 0),
-                   '\0');
-  if (!text.empty()) WideCharToMultiByte(codePage, 0, wide, size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
-  return text;
-}
-
-std::string Narrow(const WideText& wide, UINT codePage) {
-  return Narrow(wide.data(), static_cast<int>(wide.size()), codePage);
-}
 
 std::string& OverriddenCommandLine() {
   static std::string text;
@@ -77,13 +55,13 @@ LRESULT CALLBACK SessionWatchProc(HWND window, UINT message, WPARAM wParam, LPAR
 std::string CommandLine() {
   if (!OverriddenCommandLine().empty()) return OverriddenCommandLine();
   const wchar_t* line = GetCommandLineW();
-  return Narrow(line, lstrlenW(line), CP_UTF8);
+  return win32::Utf8(line);
 }
 
 void OverrideCommandLine(const std::string& utf8) { OverriddenCommandLine() = utf8; }
 
-std::string AnsiFromUtf8(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }
-std::string Utf8FromAnsi(const std::string& ansi) { return Narrow(Wide(ansi, CP_ACP), CP_UTF8); }
+std::string AnsiFromUtf8(const std::string& utf8) { return win32::Narrow(win32::Wide(utf8), CP_ACP); }
+std::string Utf8FromAnsi(const std::string& ansi) { return win32::Utf8(win32::Wide(ansi, CP_ACP)); }
 
 void WriteConsoleLine(const std::string& utf8) {
   if (ConsoleHandler()) {
@@ -94,7 +72,7 @@ void WriteConsoleLine(const std::string& utf8) {
   if (!output) return;
   DWORD mode = 0, written = 0;
   if (GetConsoleMode(output, &mode)) {
-    WideText line = Wide(utf8 + "\r\n", CP_UTF8);
+    const std::wstring line = win32::Wide(utf8 + "\r\n");
     WriteConsoleW(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   } else {
     const std::string line = utf8 + "\r\n";

@@ -23,22 +23,12 @@ bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
 
 std::string ArchiveTextToUtf8(const std::string& text) {
   if (codePageOverride.toUtf8 != nullptr) return codePageOverride.toUtf8(text);
-  if (text.empty()) return text;
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-  return win32::Utf8(wide);
+  return win32::Utf8(win32::Wide(text, CP_ACP));
 }
 
 std::string Utf8ToArchiveText(const std::string& utf8) {
   if (codePageOverride.fromUtf8 != nullptr) return codePageOverride.fromUtf8(utf8);
-  const std::wstring wide = win32::Wide(utf8);
-  if (wide.empty()) return std::string();
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length, nullptr, nullptr);
-  return text;
+  return win32::Narrow(win32::Wide(utf8), CP_ACP);
 }
 
 void OverrideArchiveCodePage(const ArchiveCodePage& codePage) { codePageOverride = codePage; }

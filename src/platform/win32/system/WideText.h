@@ -8,6 +8,11 @@
 
 namespace platform::win32 {
 
+// Between a code page's bytes and UTF-16: CP_UTF8 for the program's own
+// texts, the system's ANSI code page for an archive's and a typed password's.
+std::wstring Wide(const std::string& text, unsigned codePage);
+std::string Narrow(const std::wstring& wide, unsigned codePage);
+
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
 std::string Utf8(const wchar_t* wide);

@@ -1,0 +1,13 @@
+// The largest single allocation of the process, seen through the sanitizer's
+// allocation hooks: how a test shows that a length read from an archive is
+// refused before anything of that size is allocated.
+#pragma once
+
+#include <cstddef>
+
+// False in a build without the sanitizer's hooks; a test that needs them skips
+// there, saying so.
+bool WatchAllocations();
+// Starts counting afresh.
+void ForgetAllocations();
+size_t LargestAllocation();
