@@ -31,6 +31,32 @@ std::string PartFilePath(const std::string& target) {
   return shortName.size() < named.size() ? shortName : named;
 }
 
+void RemoveOpenPartFile(TMainForm& form) {
+  if (form.OpenPartFile == nullptr) return;
+  form.OpenPartFile->Close();
+  platform::DeleteFile(form.OpenPartPath);
+  form.OpenPartFile = nullptr;
+}
+
+namespace {
+
+// Names the part file in the form for as long as it is open here.
+class TOpenPartFile {
+ public:
+  TOpenPartFile(TMainForm& form, TFileStream& file, const std::string& path) : form_(form) {
+    form.OpenPartFile = &file;
+    form.OpenPartPath = path;
+  }
+  ~TOpenPartFile() { form_.OpenPartFile = nullptr; }
+  TOpenPartFile(const TOpenPartFile&) = delete;
+  TOpenPartFile& operator=(const TOpenPartFile&) = delete;
+
+ private:
+  TMainForm& form_;
+};
+
+}  // namespace
+
 // Streamed beside the target and moved over it once complete (see kPartSuffix).
 std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                            const std::string& path, const std::string& part) {
@@ -42,6 +68,7 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEn
     note(TPartFileStep::Making);
     TFileStream file(part, TFileStream::Mode::Create);
     note(file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
+    TOpenPartFile open(form, file, part);
     if (!file.IsOpen()) {
       problem = "the file cannot be created";
     } else if (ReadEntryContent(form, entry, keys, file, &problem) && !file.Close()) {

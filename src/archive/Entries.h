@@ -35,6 +35,11 @@ std::string EntriesBaseFolder(const TMainForm& form);
 constexpr char kPartSuffix[] = ".ombrix-part";
 // The part file ExtractEntries writes `target` under.
 std::string PartFilePath(const std::string& target);
+// Closes and removes the part file the walk is writing, if any. Windows may
+// end the process as soon as the end of the session has been answered, so
+// the part file goes before the answer, not once the run has unwound; the
+// walk then finds its file closed and gives the entry up.
+void RemoveOpenPartFile(TMainForm& form);
 // The body of an entry streamed into the part file `part` beside `path` and
 // moved over `path` once whole: why it was not written, or "".
 std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,

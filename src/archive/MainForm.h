@@ -109,6 +109,10 @@ struct TMainForm {
   // removed), so that a program that is interrupted (dad) can remove the
   // ones still there.
   void (*PartFileNoted)(TMainForm& form, const std::string& part, TPartFileStep step) = nullptr;
+  // The part file while the walk writes it, so that the end of the session can
+  // close and remove it at once (see RemoveOpenPartFile).
+  TFileStream* OpenPartFile = nullptr;
+  std::string OpenPartPath;
 };
 
 // The one global reference, for procedures that receive no context.

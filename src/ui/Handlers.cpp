@@ -1,5 +1,6 @@
 #include "ui/Handlers.h"
 
+#include "archive/Entries.h"
 #include "archive/Run.h"
 #include "archive/FormControls.h"
 #include "platform/Controls.h"
@@ -77,6 +78,7 @@ void MainFormDestroy(TMainForm& form) { form.ArchiveStream.reset(); }
 void MainFormEndSession(TMainForm& form) {
   form.SessionEnding = true;
   form.AbortRequested = true;
+  RemoveOpenPartFile(form);
 }
 
 LogoPlacement PlaceLogo(int boxWidth, int boxHeight, int logoWidth, int logoHeight) {

@@ -288,14 +288,14 @@ TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
 }
 
 // The session ends while an entry is inflated: the entry is given up and its
-// part file removed, no later one is begun, nothing is shown, sounded or
+// part file removed before the end of the session is answered, no later one is begun, nothing is shown, sounded or
 // opened, and the window, which holds the program file, is released only once
 // the run has returned to the message loop.
 TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
   Prepare(Spec({CompressedEntry("C:\\gross.txt", NoiseBytes(1 << 20, 12345)), StoredEntry("C:\\b.txt", "beta")}),
           "geheim", Folder("out"));
   std::string statusAtEnd;
-  std::set<std::string> filesAtEnd;
+  std::set<std::string> filesAtEnd, filesAfterTheAnswer;
   bool runReturnedWithTheStream = false;
   headless::QueueEvent([&] {
     form_->OkButton->OnClick();
@@ -305,12 +305,14 @@ TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
     statusAtEnd = form_->StatusLabel->Text();
     filesAtEnd = FilesWritten();
     headless::EndSession(*form_->MainForm);
+    filesAfterTheAnswer = FilesWritten();  // Windows may end the process from here on
   });
 
   EXPECT_EQ(platform::RunMessageLoop(*form_->MainForm), 0);
 
   EXPECT_EQ(statusAtEnd, "Dekomprimiere gross.txt");
   EXPECT_EQ(filesAtEnd, std::set<std::string>{"out/~.ombrix-part"});
+  EXPECT_EQ(filesAfterTheAnswer, std::set<std::string>{});
   EXPECT_EQ(FilesWritten(), std::set<std::string>{});
   EXPECT_EQ(Recorded(), Events{});
   EXPECT_TRUE(runReturnedWithTheStream);
