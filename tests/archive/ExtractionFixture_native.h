@@ -17,8 +17,7 @@
 #include "platform/headless/Headless.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"
-
-inline dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
+#include "support/WriterEntry.h"
 
 inline dad::WriterEntry StoredEntry(const std::string& name, const std::string& content) {
   dad::WriterEntry entry;

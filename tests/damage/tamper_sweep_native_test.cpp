@@ -39,8 +39,6 @@ namespace {
 
 const char kPassword[] = "geheim";
 
-dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
-
 struct Original {
   std::string relative;  // host path under the destination
   dad::WriterEntry entry;

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
-
 // One of each kind: compressed, stored, empty, the message file, the marked file.
 std::vector<dad::WriterEntry> MixedEntries() {
   return {Entry("C:\\Docs\\Report\\liesmich.txt", BytesOf(std::string(300, 'a') + "Ende"), true),

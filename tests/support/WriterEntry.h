@@ -7,6 +7,9 @@
 
 #include "dad/writer/ArchiveWriter.h"
 
+// A text's bytes, as an entry's content.
+inline dad::Bytes BytesOf(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
+
 inline dad::WriterEntry Entry(const std::string& name, dad::Bytes content, bool compressed, bool runAfter = false) {
   dad::WriterEntry entry;
   entry.name = name;
