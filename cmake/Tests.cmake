@@ -54,9 +54,11 @@ endif()
 # the sources.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dad/option_lists_native_test.cpp
                             PROPERTIES COMPILE_DEFINITIONS OMBRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-# The interruption test signals the real dad.
+# The interruption test signals the real dad; the workers test runs it short
+# of open files.
 if(TARGET dad_tests)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dad/interruption_native_test.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/dad/workers_native_test.cpp
                               PROPERTIES COMPILE_DEFINITIONS OMBRIX_DAD="$<TARGET_FILE:dad>")
   add_dependencies(dad_tests dad)
 endif()

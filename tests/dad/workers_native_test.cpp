@@ -2,19 +2,33 @@
 // parallel, large bodies pipelined, the fast inflater) against the
 // extractor's own walk on one thread (-j 1): the same files, statuses,
 // reports and JSON, for bodies whose zlib data fails in every way the body
-// copy tells apart, small and large, for names that meet one another, and
-// for a disk that fills up.
+// copy tells apart, small and large, for names that meet one another, for a
+// disk that fills up and for a system short of open files; and the bar of
+// one large entry, which moves as often on workers as on one thread.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
+#include <sstream>
 
 #include "dad/DeflateCheck.h"
 #include "dad/EntryWorkers.h"
 #include "dad/FastBodies.h"
 #include "dad/FastInflate.h"
 #include "dad/writer/ArchiveWriter.h"
+#include "platform/Clock.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/Noise.h"
 #include "support/SmallFileSystem_native.h"
@@ -221,6 +235,104 @@ std::vector<WriterEntry> MeetingNames() {
           File("C:\\..\\evil.txt", "refused")};
 }
 
+// What the real dad is given of the system it runs on.
+struct HostLimits {
+  rlim_t openFiles = 0;        // at most this many files open at once; 0: as the test has it
+  bool creatingFails = false;  // every new file refused as a full descriptor table refuses it
+};
+
+// A filter that fails every open(2) that would create a file with EMFILE, as
+// when the descriptors have run out, and lets reading go on: the test can
+// thus reach a part file refused without starving the rest of the program
+// (its sanitizers among it) of descriptors.
+std::vector<sock_filter> CreatingFailsFilter() {
+  const uint32_t refuse = SECCOMP_RET_ERRNO | EMFILE;
+  auto flagsAt = [](int argument) {
+    return static_cast<uint32_t>(offsetof(seccomp_data, args) + 8 * static_cast<size_t>(argument));
+  };
+  return {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 2),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt(2)),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 4, 5),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 0, 2),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt(1)),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 1, 2),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_creat, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, refuse),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+}
+
+// The real program (not dad in-process), under `limits`, with no descriptor
+// of the test's open but the three standard ones.
+DadResult RunRealDad(const std::vector<std::string>& args, const HostLimits& limits, const std::string& captures) {
+  std::vector<std::string> words = {OMBRIX_DAD};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<sock_filter> filter = CreatingFailsFilter();
+  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  const std::string outPath = captures + "/out.txt", errPath = captures + "/err.txt";
+  const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {  // only system calls from here on
+    dup2(nothing, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd = 3; fd < 4096; ++fd) close(fd);
+    const rlimit limit{limits.openFiles, limits.openFiles};
+    if (limits.openFiles > 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    if (limits.creatingFails && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                                 syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)) {
+      _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out);
+  close(err);
+  close(nothing);
+  int status = -1;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dadtest::ReadFile(outPath), dadtest::ReadFile(errPath)};
+}
+
+std::vector<std::string> PartFilesUnder(const std::string& root) {
+  std::vector<std::string> parts;
+  if (!fs::exists(root)) return parts;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
+  }
+  return parts;
+}
+
+std::atomic<uint32_t> steppingClockNow{0};
+
+// The percents the bar showed, each once, in the order drawn.
+std::vector<int> PercentsDrawn(const std::string& bar) {
+  std::vector<int> percents;
+  for (size_t at = bar.find("] "); at != std::string::npos; at = bar.find("] ", at + 1)) {
+    const int percent = std::atoi(bar.c_str() + at + 2);
+    if (percents.empty() || percents.back() != percent) percents.push_back(percent);
+  }
+  return percents;
+}
+
+// Whether `text` is one line that begins with `begin` and ends with `end`.
+bool OneLineBetween(const std::string& text, const std::string& begin, const std::string& end) {
+  return text.size() >= begin.size() + end.size() && text.rfind(begin, 0) == 0 &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0 &&
+         std::count(text.begin(), text.end(), '\n') == 1;
+}
+
 struct Outcome {
   DadResult extract, test;
   std::vector<std::pair<std::string, std::string>> files;
@@ -361,6 +473,97 @@ TEST_F(DadWorkers, AFullDiskComesOutAsOnOneThread) {
     Write({Body("C:\\large.bin", body, plain)});
     const Outcome one = ExpectSameAsOneThread(disk.Path() + "/out");
     EXPECT_NE(one.extract.err.find("large.bin: not written: "), std::string::npos) << one.extract.err;
+  }
+}
+
+// The real dad where the system runs short of open files: a -j beyond what
+// the descriptors allow is cut down, with a note, and gives what -j 1 gives;
+// a part file the system refuses for want of descriptors stops dad with its
+// own error and the system's cause, never as a fault of the archive.
+TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) {
+  std::vector<WriterEntry> entries;
+  for (int i = 0; i < 200; ++i) {
+    const Bytes content = Mixed(2000 + 97 * static_cast<size_t>(i), static_cast<uint32_t>(i));
+    entries.push_back(File("C:\\many\\f" + std::to_string(i) + ".txt", std::string(content.begin(), content.end())));
+  }
+  Write(entries);
+  const Outcome one = Run(1, Path("one"));
+  ASSERT_EQ(one.extract.status, kExitOk) << one.extract.err;
+  ASSERT_EQ(one.files.size(), 200u);
+
+  const std::string out = Path("out");
+  const std::vector<std::string> extract = {"extract", archive_, "-p", kPassword, "-d", out, "-q"};
+  const std::vector<std::string> test = {"test", archive_, "-p", kPassword, "--json"};
+  auto with = [](std::vector<std::string> args, const char* jobs) {
+    args.insert(args.end(), {"-j", jobs});
+    return args;
+  };
+  const std::string refused = ".ombrix-part: Too many open files\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    HostLimits limits;
+    int status;
+    std::string errBegins, errEnds;  // the one line of the standard error
+    const DadResult* sameAs;
+  };
+  const Case cases[] = {
+      {"extract -j 64, 40 files open at most", with(extract, "64"), {40, false}, kExitOk,
+       "dad: -j 64 is more than the open files allow; taking ", " workers\n", &one.extract},
+      {"test -j 256, 20 files open at most", with(test, "256"), {20, false}, kExitOk,
+       "dad: -j 256 is more than the open files allow; taking ", " workers\n", &one.test},
+      {"extract -j 4, no part file made", with(extract, "4"), {0, true}, kExitUsage,
+       "dad: cannot create " + out + "/many/", refused, nullptr},
+      {"extract -j 1, no part file made", with(extract, "1"), {0, true}, kExitUsage,
+       "dad: cannot create " + out + "/many/", refused, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    const DadResult result = RunRealDad(c.args, c.limits, temp_.Path());
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_TRUE(OneLineBetween(result.err, c.errBegins, c.errEnds)) << result.err;
+    EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{});
+    if (c.sameAs == &one.extract) {
+      EXPECT_EQ(TreeOf(out), one.files);
+    } else if (c.sameAs) {
+      EXPECT_EQ(result.out, c.sameAs->out);
+    }
+  }
+}
+
+// The bar of one large pipelined entry moves with the body's progress on
+// workers as on one thread, not once at its end. A clock that moves a tenth
+// of a second each time it is read lets the bar draw at every report, so the
+// count depends on the reports alone.
+TEST_F(DadWorkers, OneLargeEntryMovesTheBarAsOftenAsOnOneThread) {
+  struct SteppingClock {
+    SteppingClock() {
+      platform::OverrideClock([] { return steppingClockNow += 100; });
+    }
+    ~SteppingClock() { platform::OverrideClock(nullptr); }
+  } clock;
+  // Noise deflates to about its own size: some ninety of the fast inflater's
+  // chunks, each about a percent of the bar.
+  WriterEntry big = File("C:\\big.bin", "");
+  NoiseSource noise(3);
+  for (int i = 0; i < 48 << 20; ++i) big.content.push_back(noise.Byte());
+  big.zlibLevel = 1;
+  Write({big});
+  auto percents = [&](const char* jobs) {
+    std::ostringstream out, err;
+    Console console{out, err, true, nullptr, ""};
+    fs::remove_all(Path("out"));
+    EXPECT_EQ(dad::RunDad({"extract", archive_, "-p", kPassword, "-d", Path("out"), "-j", jobs}, console), kExitOk);
+    return PercentsDrawn(err.str());
+  };
+  const size_t one = percents("1").size();
+  EXPECT_GT(one, 20u);
+  for (const char* jobs : {"2", "4"}) {
+    const std::vector<int> drawn = percents(jobs);
+    EXPECT_GE(drawn.size() * 2, one) << "-j " << jobs;
+    EXPECT_GT(drawn.size(), 1u) << "-j " << jobs;
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end())) << "-j " << jobs;
   }
 }
 

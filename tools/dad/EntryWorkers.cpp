@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,7 +64,9 @@ struct Worker {
   }
 
   // The bytes decrypted of the current body, as the body copy reports them;
-  // a body taken again after the fast way failed counts again from 0.
+  // a body taken again after the fast way failed counts again from 0. Each
+  // report moves the bar, as on one thread: a single large entry moves it as
+  // often as the walk's reports do.
   static void OnDecrypt(int32_t done) {
     Worker* self = ThisWorkers<Worker>();
     if (self == nullptr) return;
@@ -71,11 +74,13 @@ struct Worker {
     if (done <= self->entryDone) return;
     *self->total += done - self->entryDone;
     self->entryDone = done;
+    self->show();
   }
 
   TMainForm form;
   FastBodies engine;
   std::atomic<int64_t>* total = nullptr;
+  std::function<void()> show;
   int64_t entryDone = 0;
 };
 
@@ -89,6 +94,7 @@ class Workforce {
     for (int i = 0; i < std::max(std::min<int>(count, static_cast<int>(entries.size())), 1); ++i) {
       workers_.push_back(std::make_unique<Worker>(main, writeBehind));
       workers_.back()->total = &done_;
+      workers_.back()->show = [this] { Show(); };
     }
   }
 
@@ -108,9 +114,11 @@ class Workforce {
     self.entryDone = 0;
   }
 
+  // From any worker's thread and from the caller's.
   void Show() {
     const size_t entry = current_;
-    if (entry < entries_.size()) bar_.Update(platform::ArchiveTextToUtf8(FileNamePart(entries_[entry].Name)), done_);
+    if (entry >= entries_.size()) return;
+    barLock_.Under([&] { bar_.Update(platform::ArchiveTextToUtf8(FileNamePart(entries_[entry].Name)), done_); });
   }
 
  private:
@@ -120,6 +128,7 @@ class Workforce {
   std::vector<std::unique_ptr<Worker>> workers_;
   std::atomic<int64_t> done_{0};
   std::atomic<size_t> current_{static_cast<size_t>(-1)};
+  WorkerLock barLock_;
 };
 
 }  // namespace

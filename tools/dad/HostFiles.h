@@ -56,5 +56,7 @@ void RemoveHostFile(const std::string& path);
 std::string SystemPath(const std::string& hostPath);
 // The same for a folder, made absolute and without "." and ".." steps.
 std::string SystemFolderPath(const std::string& hostPath);
+// The other way: the host's own form of such a path, for messages.
+std::string HostPathOf(const std::string& systemPath);
 
 }  // namespace dad

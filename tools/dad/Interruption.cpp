@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dad/Host.h"
+#include "dad/HostFiles.h"
 #include "platform/Files.h"
 
 namespace dad {
@@ -51,7 +52,8 @@ void OnPartFile(TMainForm& form, const std::string& part, TPartFileStep step) {
       return;
     case TPartFileStep::NotMade:
       if (LastErrorIsOutOfFiles()) {
-        if (hostFault.empty()) hostFault = "cannot create " + part + ": " + LastSystemError();
+        const std::string cause = LastSystemError();
+        if (hostFault.empty()) hostFault = "cannot create " + HostPathOf(part) + ": " + cause;
         form.AbortRequested = true;
       }
       partsLock.Unlock();

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "dad/Host.h"
+#include "platform/Clock.h"
 
 namespace dad {
 
@@ -45,16 +46,16 @@ std::string ProgressLine(const std::string& file, int percent, double bytesPerSe
 
 ProgressBar::ProgressBar(Console& console, bool quiet, int64_t total)
     : console_(console), shown_(console.showProgress && !quiet), total_(total) {
-  start_ = lastDraw_ = std::chrono::steady_clock::now();
+  start_ = lastDraw_ = platform::Milliseconds();
 }
 
 void ProgressBar::Update(const std::string& file, int64_t done) {
   if (!shown_) return;
-  auto now = std::chrono::steady_clock::now();
-  if (drawn_ && file == lastFile_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+  const uint32_t now = platform::Milliseconds();
+  if (drawn_ && file == lastFile_ && now - lastDraw_ < 100) return;
   lastDraw_ = now;
   lastFile_ = file;
-  double seconds = std::chrono::duration<double>(now - start_).count();
+  const double seconds = (now - start_) / 1000.0;
   double speed = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   int percent = total_ > 0 ? static_cast<int>(std::min<int64_t>(done, total_) * 100 / total_) : 100;
   // The last column stays free, so that no terminal wraps the line.

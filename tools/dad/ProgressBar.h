@@ -1,9 +1,9 @@
 // The progress bar of pack, test and extract: current file, overall percent
-// and MB/s on one line of the terminal, redrawn at most ten times a second.
-// It draws only when the console shows progress (a terminal) and -q is off.
+// and MB/s on one line of the terminal, redrawn at most ten times a second
+// (by platform/Clock.h, which a test may set). It draws only when the console
+// shows progress (a terminal) and -q is off.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -27,7 +27,7 @@ class ProgressBar {
   Console& console_;
   bool shown_;
   int64_t total_;
-  std::chrono::steady_clock::time_point start_, lastDraw_;
+  uint32_t start_, lastDraw_;  // platform::Milliseconds()
   std::string lastFile_;
   bool drawn_ = false;
 };

@@ -79,4 +79,6 @@ std::string SystemFolderPath(const std::string& hostPath) {
   return platform::headless::WindowsPath(std::filesystem::absolute(hostPath).lexically_normal().string());
 }
 
+std::string HostPathOf(const std::string& systemPath) { return platform::headless::HostPath(systemPath); }
+
 }  // namespace dad

@@ -97,6 +97,8 @@ void RemoveHostFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); 
 
 std::string SystemPath(const std::string& hostPath) { return hostPath; }
 
+std::string HostPathOf(const std::string& systemPath) { return systemPath; }
+
 std::string SystemFolderPath(const std::string& hostPath) {
   const std::wstring wide = Wide(hostPath);
   DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
