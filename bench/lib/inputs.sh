@@ -19,11 +19,14 @@ make_payload() {
 }
 
 # The tree as each Wine runs it: dad's package with the stub of that
-# architecture (the win64 one is also what dad extract reads), and NSIS's
-# installer. Wine names a program's Unix process after it: the names differ,
-# so that the watcher finds the one measured.
-stub_tree() { echo "$packed/bench-stub-tree-$1.exe"; }  # ARCH
-nsis_tree() { echo "$packed/bench-nsis-tree-$1.exe"; }  # ARCH
+# architecture (the win64 one is also what dad extract reads), plain and
+# hardened, and NSIS's installer; and a package of one small file, plain and
+# hardened, whose run is mostly the key's derivation. Wine names a program's
+# Unix process after it: the names differ, so that the watcher finds the one
+# measured.
+stub_tree() { echo "$packed/bench-stub${2:+-$2}-tree-$1.exe"; }    # ARCH [hardened]
+stub_small() { echo "$packed/bench-stub${2:+-$2}-small-$1.exe"; }  # ARCH [hardened]
+nsis_tree() { echo "$packed/bench-nsis-tree-$1.exe"; }             # ARCH
 declare -A nsis_target=([win64]=amd64-unicode [win32]=x86-unicode)
 
 # The peers' archives depend on the payload alone; dad's on the commit too.
@@ -31,9 +34,18 @@ pack_inputs() {
   local arch
   echo "== packing"
   cd "$payload"
+  mkdir -p small
+  echo "one small file" >small/small.txt
   "$work/native/dad" pack -q --stub "$work/win64/ombrix.exe" -p "$password" -o "$packed/single.exe" payload.bin
+  "$work/native/dad" pack -q --hardened --stub "$work/win64/ombrix.exe" -p "$password" \
+    -o "$packed/single-hardened.exe" payload.bin
   for arch in "${wine_archs[@]}"; do
     "$work/native/dad" pack -q --stub "$work/$arch/ombrix.exe" -p "$password" -o "$(stub_tree "$arch")" tree
+    "$work/native/dad" pack -q --hardened --stub "$work/$arch/ombrix.exe" -p "$password" \
+      -o "$(stub_tree "$arch" hardened)" tree
+    "$work/native/dad" pack -q --stub "$work/$arch/ombrix.exe" -p "$password" -o "$(stub_small "$arch")" small
+    "$work/native/dad" pack -q --hardened --stub "$work/$arch/ombrix.exe" -p "$password" \
+      -o "$(stub_small "$arch" hardened)" small
   done
   [ -e "$packed/peers-made" ] && [ -e "$packed/single.zz" ] || pack_peers
   pack_big

@@ -10,6 +10,16 @@ row() {  # TEXT LABEL [BYTES]
     "$(mb_per_s "$best" "" "${3:-}")" "$(median "${cpu[$2]}")" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')"
 }
 
+# The median wall seconds of a hardened run beside the plain one, and what
+# the hardened form adds: on a package of one small file, the key's derivation.
+derivation_row() {  # TEXT HARDENED-LABEL PLAIN-LABEL
+  local hardened plain
+  hardened=$(median "${wall[$2]}")
+  plain=$(median "${wall[$3]}")
+  printf '  %-40s %9.3f %9.3f %9.3f %9.1f\n' "$1" "$hardened" "$plain" \
+    "$(awk -v h="$hardened" -v p="$plain" 'BEGIN { print h - p }')" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')"
+}
+
 # The highest peak of a run against its goal in MiB.
 peak_row() {  # TEXT LABEL GOAL-MIB
   printf '  %-44s %7.1f MiB   goal: at most %s MiB (%s)\n' "$1" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')" "$3" \
@@ -46,6 +56,7 @@ print_table() {
   printf '  %-40s %9s %9s %8s %9s\n' "" "MB/s" "best MB/s" "CPU s" "peak MiB"
   echo "one file"
   row "dad extract" "single dad"
+  row "dad extract, hardened package" "single dad hardened"
   row "7zz x" "single 7zz"
   row "openssl enc -d | zlib-flate -uncompress" "single pipe"
   row "zlib inflating the stream alone (memory)" "single zlib"
@@ -53,12 +64,20 @@ print_table() {
   row "dad extract" "big dad" "$big_bytes"
   echo "tree"
   row "dad extract" "tree dad"
+  row "dad extract, hardened package" "tree dad hardened"
   row "7zz x" "tree 7zz"
   for arch in "${wine_archs[@]}"; do
     row "ombrix.exe (${arch#win}-bit) under ${wine_name[$arch]}" "tree stub $arch"
+    row "  the same, hardened package" "tree stub $arch hardened"
     row "NSIS zlib installer (${nsis_target[$arch]%-*}) under ${wine_name[$arch]}" "tree nsis $arch"
   done
   has_wine win32 || echo "  (no wine32 rows: this machine refuses 32-bit programs)"
+  echo
+  printf '  %-40s %9s %9s %9s %9s\n' "key derivation: one small file" "hardened" "plain" "added s" "peak MiB"
+  derivation_row "dad extract" "small dad hardened" "small dad"
+  for arch in "${wine_archs[@]}"; do
+    derivation_row "ombrix.exe (${arch#win}-bit) under ${wine_name[$arch]}" "small stub $arch hardened" "small stub $arch"
+  done
   echo
   printf '  %-44s %7s %7s   %s\n' "ratios, ours / peer's time (median)" "wall" "CPU" "goal (wall)"
   ratio "dad extract vs 7zz x, one file" "single dad" "single 7zz" "1.6x"
@@ -81,6 +100,7 @@ print_table() {
   file_size_row "Debian nsis stub zlib-amd64-unicode" "$stubs/zlib-amd64-unicode"
   file_size_row "ombrix.exe, 64-bit (Release)" "$work/win64/ombrix.exe"
   file_size_row "dad archive, one file (64-bit stub + level 6)" "$packed/single.exe"
+  file_size_row "  the same, hardened" "$packed/single-hardened.exe"
   file_size_row "7z archive, one file (Deflate, -mx5)" "$packed/single.7z"
   file_size_row "openssl + zlib-flate, one file (level 6)" "$packed/single.zz.aes"
   for arch in "${wine_archs[@]}"; do
@@ -102,6 +122,10 @@ programs run under wine64 and, where this machine runs 32-bit programs, under th
 driver built for that Wine starts them. The stub's time is from start to its window plus from the
 OK click to its exit (the typing is left out); the installer's from start to exit. Their CPU time
 and peak are the VmHWM and utime+stime of the one Unix process that runs the program, sampled
-every 50 ms; wineserver's share is not counted.
+every 50 ms; wineserver's share is not counted. A hardened package is the same payload packed with
+dad pack --hardened (Argon2id at its defaults, an HMAC on every entry); its runs include the key's
+derivation. The key derivation rows run a package of one small file, hardened and plain, whose time
+is mostly the program's start and, hardened, the derivation: "added s" is the median difference; the
+stub's time there is its window's as above.
 NOTE
 }
