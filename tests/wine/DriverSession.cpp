@@ -18,8 +18,9 @@ extern char** environ;
 namespace wine {
 namespace {
 
-// Longer than any wait a command asks for; a driver silent this long is stuck.
-constexpr int kReplyTimeoutMs = 60000;
+// Longer than any wait a command asks for (exit 120000 in the Cancel test);
+// a driver silent this long is stuck.
+constexpr int kReplyTimeoutMs = 150000;
 
 }  // namespace
 

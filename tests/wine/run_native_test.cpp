@@ -30,11 +30,12 @@ using ExtractionRun = WineTest;
 // check value; of it, it writes PlainSize, 128 MiB, so little lands on disk.
 constexpr int kLargeRunInflatedMiB = 8192;
 constexpr int kLargeRunWrittenMiB = 128;
-// What the test allows for the longest wait of a message. The program lets
-// messages through after every 30 ms of work: some 45 ms here, as Wine's clock
-// moves in steps of about 16 ms. Reports every twentieth of the data alone
-// would keep it waiting some 250 ms on this entry.
-constexpr long kLongestWaitMs = 120;
+// The body copy reports every twentieth of the data it decrypts, and after
+// every 30 ms of work besides, also while one piece inflates to 64 MiB: each
+// report lets the window's messages through. Reports by size alone would
+// answer at most about this many messages sent one after the other during
+// the large entry; the reports by time answer many more.
+constexpr long kReportsBySize = 20;
 
 const char kDecryptionFailed[] =
     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC"
@@ -311,8 +312,10 @@ TEST_F(ExtractionRun, EndOfSessionDuringARunGivesUpTheEntryAndEnds) {
 }
 
 // While one entry inflates from a few pieces of input into a lot of data, the
-// window answers within a fraction of a second: a message sent to it waits for
-// the next report, which comes by time as well as by progress. A Cancel click
+// window keeps answering: a message sent to it waits for the next report,
+// which comes by time as well as by progress, so messages sent one after the
+// other are answered many more times than the reports by size allow. Counted,
+// not timed: a loaded machine only makes the entry take longer. A Cancel click
 // taken while it works stops the walk before the next entry, and no completion
 // action runs.
 TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
@@ -324,17 +327,18 @@ TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
   StartExtraction(destination);
   ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
   Ask("click CancelButton");
-  // The large entry is still taken whole after the click; a measurement that
-  // gives a number ended before the window did, so inside that entry.
-  const std::string longestWait = Ask("latency 1000");
+  // The large entry is still taken whole after the click, and the window goes
+  // once it is: what is answered until then is answered inside that entry.
+  const long enough = 2 * kReportsBySize + 1;
+  const std::string answered = Ask("answers " + std::to_string(enough));
   EXPECT_EQ(Ask("exit 120000"), "0");
   EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";
   EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/nullen.bin"});
   std::error_code ignored;
   EXPECT_EQ(fs::file_size(destination + "/Gross/nullen.bin", ignored), uintmax_t{kLargeRunWrittenMiB} << 20);
-  RecordProperty("LongestWaitMs", longestWait);
-  ASSERT_EQ(longestWait.find_first_not_of("0123456789"), std::string::npos) << longestWait;
-  EXPECT_LT(std::stol(longestWait), kLongestWaitMs);
+  RecordProperty("MessagesAnswered", answered);
+  ASSERT_EQ(answered.find_first_not_of("0123456789"), std::string::npos) << answered;
+  EXPECT_EQ(std::stol(answered), enough) << "the window went before so many were answered";
 }
 
 // An archive made by the command-line packer opens in the window and gives

@@ -27,8 +27,9 @@
 //   children              the programs of its child processes
 //   pointer X Y           moves the mouse pointer there
 //   temp                  the temporary folder Windows programs are given
-//   latency MS            sends its window one message after the other for MS
-//                         and waits for each -> ok LONGEST-WAIT-IN-MS
+//   answers N             sends its window one message after the other, each
+//                         once the last was answered, until N were answered or
+//                         the window is gone -> ok HOW-MANY-WERE-ANSWERED
 //   endsession            Windows ends the session: WM_QUERYENDSESSION, then
 //                         WM_ENDSESSION (TRUE) sent to its window -> ok
 //   screen | sleep MS | kill
@@ -322,20 +323,20 @@ std::string TempFolder(Session&, const std::string&) {
 
 // The program answers a sent message only when it looks at its queue, so the
 // longest wait tells how long it kept its window waiting while it worked.
-std::string Latency(Session& s, const std::string& args) {
+std::string Answers(Session& s, const std::string& args) {
   if (!s.target.main || !IsWindow(s.target.main)) return Error("no window");
-  const DWORD span = Millis(args, 1000);
-  DWORD longest = 0;
-  for (const DWORD start = GetTickCount(); GetTickCount() - start < span;) {
-    const DWORD sent = GetTickCount();
+  const long wanted = std::stol(args);
+  long answered = 0;
+  while (answered < wanted) {
     DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutA(s.target.main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored))
+    if (!SendMessageTimeoutA(s.target.main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored)) {
+      if (!IsWindow(s.target.main)) break;
       return Error(Running(s.target) ? "no answer within 30 s" : "exited " + ExitCode(s));
-    const DWORD waited = GetTickCount() - sent;
-    if (waited > longest) longest = waited;
+    }
+    ++answered;
     Sleep(1);
   }
-  return Ok(std::to_string(longest));
+  return Ok(std::to_string(answered));
 }
 
 // Sent as Windows sends them, one after the other; the program answers each
@@ -377,7 +378,7 @@ const std::map<std::string, Handler> kCommands = {
     {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
     {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
     {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
-    {"kill", Kill},         {"keys", Keys},           {"latency", Latency}, {"endsession", EndSession},
+    {"kill", Kill},         {"keys", Keys},           {"answers", Answers}, {"endsession", EndSession},
     {"clickchar", ClickChar},
     {"startout", StartWithOutput}, {"quietexit", WaitQuietExit}, {"unicode", UseUnicode},
 };
