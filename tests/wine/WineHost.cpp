@@ -147,8 +147,15 @@ class Host : public ::testing::Environment {
     // for them, and the completion actions open text files.
     if (!FileHolds(prefix + "/system.reg", "[Software\\\\Classes\\\\.txt]"))
       AddRegistryValue("HKCR\\.txt", {"/ve", "/d", "txtfile"});
-    // One server for the whole suite, so that each test does not pay its start.
-    RunProgram({kWineServer, "-p30"});
+    // One server for the whole suite, so that each test does not pay its start
+    // and no program starts while an idle server is ending. A server that is
+    // still running (set-up above, an earlier run) keeps its own short
+    // persistence, and a second one does not start (status 2): it is waited
+    // for to end first.
+    if (RunProgram({kWineServer, "-p30"}) == 2) {
+      RunProgram({kWineServer, "-w"});
+      if (RunProgram({kWineServer, "-p30"}) != 0) return "the suite's wineserver did not start in " + prefix;
+    }
     return "";
   }
 
