@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "dad/DeflateCheck.h"
@@ -564,6 +565,35 @@ TEST_F(DadWorkers, OneLargeEntryMovesTheBarAsOftenAsOnOneThread) {
     EXPECT_GE(drawn.size() * 2, one) << "-j " << jobs;
     EXPECT_GT(drawn.size(), 1u) << "-j " << jobs;
     EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end())) << "-j " << jobs;
+  }
+}
+
+// Once the file takes no more, the body is read no further on any -j: the
+// pipeline stops reading and inflating, and the body copy that names the
+// failure stops where the disk filled. Counted by the bytes this process reads.
+TEST_F(DadWorkers, AFullDiskStopsReadingTheBodyWhereItFills) {
+  SmallFileSystem disk(Path("small"), 1 << 20);
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
+  auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value && key != "rchar:") {
+    }
+    return value;
+  };
+  WriterEntry big = File("C:\\big.bin", "");
+  NoiseSource noise(4);
+  for (int i = 0; i < 32 << 20; ++i) big.content.push_back(noise.Byte());
+  big.zlibLevel = 1;
+  Write({big});
+  for (const char* jobs : {"1", "4"}) {
+    fs::remove_all(disk.Path() + "/out");
+    const int64_t before = bytesRead();
+    const DadResult result = RunDad({"extract", archive_, "-p", kPassword, "-d", disk.Path() + "/out", "-q", "-j", jobs});
+    const int64_t read = bytesRead() - before;
+    EXPECT_EQ(result.status, kExitEntriesFailed) << result.err;
+    EXPECT_LT(read, int64_t{8} << 20) << "-j " << jobs;
   }
 }
 
