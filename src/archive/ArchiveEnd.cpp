@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive/Format.h"
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "crypto/Hkdf.h"
 #include "crypto/HmacSha256.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "archive/EntryBody.h"
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "base/Exception.h"
 #include "crypto/DecryptStream.h"
 

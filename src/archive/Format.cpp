@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

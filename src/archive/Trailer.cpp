@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive/Paths.h"
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "base/DecompressionStream.h"
 #include "platform/Files.h"
 

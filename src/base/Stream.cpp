@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 int64_t TStream::Size() {
   int64_t here = Position();

@@ -4,7 +4,7 @@
 // lands in row i mod 4 of column i div 4 when the bytes are read little-endian.
 #include "crypto/Aes.h"
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 #include "crypto/AesHardware.h"
 #include "crypto/AesTables.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "crypto/Blake2b.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <utility>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace platform {
 

@@ -15,6 +15,7 @@
 #include "archive/MainForm.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"
 #include "support/WriterEntry.h"

@@ -14,6 +14,7 @@
 #include "archive/Trailer.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"

@@ -12,6 +12,7 @@
 #include "dad/Themes.h"
 #include "platform/Bitmap.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
 #include "ui/Handlers.h"

@@ -37,6 +37,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"

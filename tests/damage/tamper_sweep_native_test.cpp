@@ -25,6 +25,7 @@
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"

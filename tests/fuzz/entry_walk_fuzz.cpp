@@ -15,6 +15,7 @@
 #include "fuzz/EntryWalkInput.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace {
 

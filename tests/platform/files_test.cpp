@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #ifndef _WIN32
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #endif
 
 using namespace platform;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "archive/Trailer.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 
 namespace {
 

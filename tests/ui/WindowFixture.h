@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "ui/MainWindow.h"
 
 class WindowTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "ui/Handlers.h"
 #include "WindowFixture.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/Noise.h"
 #include "ui/Progress.h"
 #include "WindowFixture.h"

@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/TempFolder.h"
 #include "ui/Program.h"

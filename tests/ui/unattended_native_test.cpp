@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/system/PathMapping.h"
 #include "support/HostileNames.h"
 #include "support/TempFolder.h"
 #include "support/WriterEntry.h"

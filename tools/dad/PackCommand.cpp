@@ -12,7 +12,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Host.h"

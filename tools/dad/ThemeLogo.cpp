@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "base/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "dad/Themes.h"
 #include "ui/LogoBox.h"
 

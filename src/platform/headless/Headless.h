@@ -9,7 +9,6 @@
 
 #include "platform/Controls.h"
 #include "platform/Shell.h"
-#include "platform/headless/system/PathMapping.h"
 
 namespace platform::headless {
 
