@@ -176,7 +176,7 @@ int OpenAndUnlock(const Invocation& invocation, Console& console, ArchiveFile& a
   int status = archive.Open(invocation.archive, console.err);
   if (status != kExitOk) return status;
   std::string error;
-  std::optional<std::string> password = ObtainPassword(invocation, console, false, error);
+  std::optional<std::string> password = ObtainPassword(invocation.password, invocation.passwordFile, console, false, error);
   if (!password) {
     console.err << "dad: " << error << "\n";
     return kExitUsage;

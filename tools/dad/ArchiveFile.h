@@ -17,7 +17,7 @@
 #include "archive/PasswordCheck.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
-#include "dad/Dad.h"
+#include "dad/Console.h"
 
 namespace dad {
 

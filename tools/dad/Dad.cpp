@@ -1,6 +1,5 @@
 #include "dad/Dad.h"
 
-#include <filesystem>
 #include <iostream>
 
 #include "dad/ExtractCommand.h"
@@ -9,7 +8,6 @@
 #include "dad/ListCommand.h"
 #include "dad/PackCommand.h"
 #include "dad/TestCommand.h"
-#include "dad/Password.h"
 #include "dad/Usage.h"
 
 namespace dad {
@@ -28,11 +26,6 @@ int RunCommand(const Invocation& invocation, Console& console) {
 }
 
 }  // namespace
-
-std::string InstalledStubPath(const std::string& programHostPath) {
-  std::filesystem::path bin = std::filesystem::path(programHostPath).parent_path();
-  return (bin / ".." / "share" / "ombrix" / "i686" / "ombrix.exe").lexically_normal().string();
-}
 
 int RunDad(const std::vector<std::string>& args, Console& console) {
   ParseResult parsed = ParseCommandLine(args);

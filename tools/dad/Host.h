@@ -1,8 +1,7 @@
 // What dad asks of the system it runs on beyond files (HostFiles.h): its
 // arguments, its own path, the environment and the terminal. One
 // implementation per system, under the same name: posix/Host.cpp (Linux) and
-// win32/Host.cpp (dad.exe). The password prompt without echo, AskTerminal,
-// is declared in Password.h and has its Windows form in win32/Host.cpp.
+// win32/Host.cpp (dad.exe).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +20,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // the one installed with dad (InstalledStubPath), on Windows ombrix.exe in
 // dad.exe's own folder.
 std::string BundledStubPath();
+// The stub installed with dad on Linux: bin/dad -> share/ombrix/i686/ombrix.exe.
+std::string InstalledStubPath(const std::string& programHostPath);
 
 // An environment variable in UTF-8; nothing when it is not set.
 std::optional<std::string> EnvironmentText(const char* name);
@@ -29,6 +30,10 @@ std::optional<std::string> EnvironmentText(const char* name);
 // Linux (Windows: no CR before LF; UTF-8 on a console) and says whether the
 // standard error is a terminal that can show the progress bar.
 bool PrepareStandardStreams();
+
+// Reads a line from the terminal with echo off (Linux: /dev/tty; dad.exe: the
+// console); nothing when there is no terminal to ask on.
+std::optional<std::string> AskTerminal(const std::string& prompt);
 
 // The terminal's width in columns; 80 when it cannot be asked.
 size_t TerminalColumns();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dad/CommandLine.h"
-#include "dad/Dad.h"
+#include "dad/Console.h"
 
 namespace dad {
 

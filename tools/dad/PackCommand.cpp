@@ -258,7 +258,7 @@ std::string PackPassword(const Invocation& invocation, Console& console, bool& g
     return *password;
   }
   std::string error;
-  std::optional<std::string> password = ObtainPassword(invocation, console, true, error);
+  std::optional<std::string> password = ObtainPassword(invocation.password, invocation.passwordFile, console, true, error);
   if (!password) throw PackFailure{kExitUsage, error};
   const std::string warning = WeakPasswordWarning(*password, invocation.pack.hardened);
   if (!warning.empty()) console.err << "dad: warning: " << warning << "\n";

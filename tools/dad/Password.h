@@ -6,24 +6,20 @@
 #include <optional>
 #include <string>
 
-#include "dad/Dad.h"
+#include "dad/Console.h"
 
 namespace dad {
-
-struct Invocation;
 
 // The typed text in CP1252, when it converts, is not empty and its escapes
 // are well formed; else nothing, with `error` set.
 std::optional<std::string> TypedPassword(const std::string& utf8, std::string& error);
 
-// The prepared password for the invocation: from -p, --password-file or the
-// terminal (asked twice when `confirm`). Nothing, with `error` set, when the
+// The prepared password: the typed one of -p, else the first line of
+// --password-file, else asked on the terminal (twice when `confirm`). Nothing, with `error` set, when the
 // file cannot be read, the text is not a valid password, the two answers
 // differ or there is no terminal to ask on: all usage errors.
-std::optional<std::string> ObtainPassword(const Invocation& invocation, Console& console, bool confirm,
-                                          std::string& error);
-
-// Reads a line from /dev/tty with echo off; nothing when there is no terminal.
-std::optional<std::string> AskTerminal(const std::string& prompt);
+std::optional<std::string> ObtainPassword(const std::optional<std::string>& typedPassword,
+                                          const std::optional<std::string>& passwordFile, Console& console,
+                                          bool confirm, std::string& error);
 
 }  // namespace dad

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dad/Dad.h"
+#include "dad/Console.h"
 
 namespace dad {
 

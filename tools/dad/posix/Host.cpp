@@ -1,25 +1,32 @@
 #include "dad/Host.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
-
-#include "dad/Dad.h"
 
 namespace dad {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::string InstalledStubPath(const std::string& programHostPath) {
+  std::filesystem::path bin = std::filesystem::path(programHostPath).parent_path();
+  return (bin / ".." / "share" / "ombrix" / "i686" / "ombrix.exe").lexically_normal().string();
 }
 
 std::string BundledStubPath() {
@@ -88,5 +95,60 @@ void EndNow(int status, const std::string& message) {
 }
 
 void PauseBriefly() { usleep(1000); }
+
+namespace {
+
+// A Ctrl-C at the prompt must not leave the terminal without echo: the
+// signals that end dad put the terminal back first, then end it as before.
+int promptTerminal = -1;
+termios promptSaved;
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreAndEnd(int signal) {
+  tcsetattr(promptTerminal, TCSAFLUSH, &promptSaved);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void CatchEndingSignals(bool on) {
+  for (int signal : kEndingSignals) std::signal(signal, on ? RestoreAndEnd : SIG_DFL);
+}
+
+}  // namespace
+
+std::optional<std::string> AskTerminal(const std::string& prompt) {
+  int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (tty < 0) return std::nullopt;
+  termios saved;
+  if (tcgetattr(tty, &saved) != 0) {
+    close(tty);
+    return std::nullopt;
+  }
+  termios silent = saved;
+  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  silent.c_lflag |= ECHONL;
+  promptTerminal = tty;
+  promptSaved = saved;
+  CatchEndingSignals(true);
+  tcsetattr(tty, TCSAFLUSH, &silent);
+  ssize_t ignored = write(tty, prompt.data(), prompt.size());
+  (void)ignored;
+  std::string line;
+  char c;
+  bool ended = false;
+  while (read(tty, &c, 1) == 1) {
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    line += c;
+  }
+  tcsetattr(tty, TCSAFLUSH, &saved);
+  CatchEndingSignals(false);
+  close(tty);
+  if (!ended && line.empty()) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
 
 }  // namespace dad

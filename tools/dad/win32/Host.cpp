@@ -1,5 +1,5 @@
-// dad.exe's arguments, program folder, environment and console. Also the
-// Windows form of AskTerminal (declared in Password.h).
+// dad.exe's arguments, program folder, environment and console, and the
+// password prompt on the console.
 #include "dad/Host.h"
 
 #include <windows.h>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "dad/Password.h"
 #include "dad/win32/WideText.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
