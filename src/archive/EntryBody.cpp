@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "base/DecompressionStream.h"
-#include "crypto/Aes.h"
+#include "crypto/CbcDecryptor.h"
 #include "platform/Clock.h"
 
 namespace {
 
-constexpr int32_t kBlockSize = 16;
 // Ciphertext decrypted at a time: one input piece of the inflating stream.
 constexpr int32_t kPieceSize = kBodyPieceSize;
 static_assert(kBodyPieceSize == TDecompressionStream::kInputPieceSize, "one piece in and out");
@@ -35,10 +34,8 @@ const char kSessionEnded[] = "given up: the session is ending";
 class TBodyPlainStream : public TStream {
  public:
   TBodyPlainStream(TMainForm& form, int32_t size, const TBodyCipher& cipher)
-      : form_(form), archive_(*form.ArchiveStream), size_(size), tag_(cipher.Tag), chain_(cipher.Iv),
-        piece_(static_cast<size_t>(std::min(size, kPieceSize))) {
-    BuildKeySchedule(cipher.Key, schedule_);
-    InvertKeySchedule(schedule_);
+      : form_(form), archive_(*form.ArchiveStream), size_(size), tag_(cipher.Tag),
+        decryptor_(cipher.Key, cipher.Iv), piece_(static_cast<size_t>(std::min(size, kPieceSize))) {
     Report(0);
   }
 
@@ -92,7 +89,7 @@ class TBodyPlainStream : public TStream {
     const int32_t wanted = std::min(size_ - decrypted_, kPieceSize);
     if (wanted == 0 || form_.SessionEnding || archive_.ReadUpTo(piece_.data(), wanted) != wanted) return false;
     if (tag_ != nullptr) tag_->Update(piece_.data(), static_cast<size_t>(wanted));
-    DecryptCbcBlocks(schedule_, chain_.data(), piece_.data(), wanted / kBlockSize);
+    decryptor_.Decrypt(piece_.data(), wanted / kAesBlockSize);
     decrypted_ += wanted;
     filled_ = wanted;
     next_ = 0;
@@ -114,8 +111,7 @@ class TBodyPlainStream : public TStream {
   TStream& archive_;
   const int32_t size_;
   THmacSha256* tag_;
-  TKeySchedule schedule_;
-  TAesBlock chain_;  // the IV, then the last ciphertext block
+  TCbcDecryptor decryptor_;
   std::vector<uint8_t> piece_;
   int32_t filled_ = 0, next_ = 0;  // plaintext in piece_, and how much was read
   int32_t decrypted_ = 0, reported_ = 0;
@@ -164,7 +160,7 @@ std::string HeaderProblem(const TEntryHeader& header) {
   if (header.EncryptedSize == 0) {
     return header.PlainSize == 0 ? "" : "it has no body but states a size of " + std::to_string(header.PlainSize);
   }
-  if (header.EncryptedSize % kBlockSize != 0) return "the body is not a whole number of AES blocks";
+  if (header.EncryptedSize % kAesBlockSize != 0) return "the body is not a whole number of AES blocks";
   if (header.PlainSize < 0) return "its stated size is negative";
   if (IsCompressed(header) && header.PlainSize == 0) return "it is compressed but states no size";
   return "";

@@ -1,5 +1,6 @@
 // AES-256 decryption: the key schedule, one block, and CBC runs over memory.
-// Only decryption exists; DecryptStream.h moves whole streams.
+// Only decryption exists; CbcDecryptor.h carries a chain across pieces,
+// DecryptStream.h moves whole streams.
 #pragma once
 
 #include <array>
@@ -16,16 +17,17 @@ class EAESError : public Exception {
 // schedule bytes in memory order; 60..63 continue the recurrence, unread.
 using TKeySchedule = std::array<uint32_t, 64>;
 using TAesKey = std::array<uint8_t, 32>;
-using TAesBlock = std::array<uint8_t, 16>;
+constexpr int32_t kAesBlockSize = 16;
+using TAesBlock = std::array<uint8_t, kAesBlockSize>;
 
 void BuildKeySchedule(const TAesKey& key, TKeySchedule& schedule);
 // InvMixColumns on round keys 1..13: the equivalent inverse cipher's schedule.
 void InvertKeySchedule(TKeySchedule& schedule);
-void DecryptBlock(const uint8_t in[16], const TKeySchedule& schedule, uint8_t out[16]);
+void DecryptBlock(const uint8_t in[kAesBlockSize], const TKeySchedule& schedule, uint8_t out[kAesBlockSize]);
 // CBC over `blocks` whole blocks of `data`, in place, with an inverted schedule.
 // `chain` holds the previous ciphertext block (the IV at the start) and is left
 // at the last one, so runs can follow one another. Runs on the active path.
-void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
+void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[kAesBlockSize], uint8_t* data,
                       int64_t blocks);
 
 // Table: the portable lookup-table code, on every CPU. Hardware: the CPU's AES

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "crypto/CbcDecryptor.h"
+
 namespace {
 
-constexpr int32_t kBlockSize = 16;
 constexpr int32_t kBatchSize = 65536;
 
 // Count 0: the whole source from its start. Otherwise what is left of Count
@@ -24,16 +25,6 @@ int64_t SizeToDecrypt(TStream& source, int64_t count) {
   return std::max<int64_t>(std::min(count, left), 0);
 }
 
-int32_t WriteUpTo(TStream& dest, const uint8_t* buffer, int32_t count) {
-  int32_t done = 0;
-  while (done < count) {
-    const int32_t moved = dest.Write(buffer + done, count - done);
-    if (moved <= 0) break;
-    done += moved;
-  }
-  return done;
-}
-
 // Reports after every block that brings the bytes since the last report up to
 // a twentieth of the size, and the full size at the end: every `step_` blocks,
 // counted without a turn per block, which would cost as much as the decryption.
@@ -41,14 +32,14 @@ class TProgressReport {
  public:
   TProgressReport(int64_t size, TProgressProc progress)
       : size_(size),
-        step_(std::max<int64_t>((size / 20 + kBlockSize - 1) / kBlockSize, 1)),
+        step_(std::max<int64_t>((size / 20 + kAesBlockSize - 1) / kAesBlockSize, 1)),
         progress_(progress) {}
 
   void BlocksWritten(int64_t blocks) {
     while (blocks > 0) {
       const int64_t taken = std::min(blocks, step_ - sinceReport_);
       blocks -= taken;
-      done_ += taken * kBlockSize;
+      done_ += taken * kAesBlockSize;
       sinceReport_ += taken;
       if (sinceReport_ == step_) {
         Report(done_);
@@ -74,25 +65,22 @@ class TProgressReport {
 
 void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv,
                    TStream& dest, TProgressProc progress) {
-  TKeySchedule schedule;
-  BuildKeySchedule(key, schedule);
-  InvertKeySchedule(schedule);
+  TCbcDecryptor decryptor(key, iv);
   if (progress) progress(0);
 
   const int64_t size = SizeToDecrypt(source, count);
   if (size == 0) return;
-  if (size % kBlockSize != 0) throw EAESError("Invalid buffer size for decryption");
+  if (size % kAesBlockSize != 0) throw EAESError("Invalid buffer size for decryption");
 
-  TAesBlock chain = iv;
   TProgressReport report(size, progress);
   std::vector<uint8_t> batch(static_cast<size_t>(std::min<int64_t>(size, kBatchSize)));
   for (int64_t remaining = size; remaining > 0;) {
     const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(remaining, kBatchSize));
     const int32_t arrived = source.ReadUpTo(batch.data(), wanted);
-    const int32_t whole = arrived - arrived % kBlockSize;
-    DecryptCbcBlocks(schedule, chain.data(), batch.data(), whole / kBlockSize);
-    const int32_t written = WriteUpTo(dest, batch.data(), whole);
-    report.BlocksWritten(written / kBlockSize);
+    const int32_t whole = arrived - arrived % kAesBlockSize;
+    decryptor.Decrypt(batch.data(), whole / kAesBlockSize);
+    const int32_t written = dest.WriteUpTo(batch.data(), whole);
+    report.BlocksWritten(written / kAesBlockSize);
     if (written < whole) throw Exception("Stream write error");
     if (arrived < wanted) throw Exception("Stream read error");
     remaining -= wanted;

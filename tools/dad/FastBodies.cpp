@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "crypto/Aes.h"
+#include "crypto/CbcDecryptor.h"
 #include "dad/Workers.h"
 
 namespace dad {
@@ -12,17 +12,15 @@ namespace dad {
 namespace {
 
 using Chunk = std::vector<uint8_t>;
-constexpr int32_t kBlockSize = 16;
 
 // The plaintext of a body as the body copy reads it: pieces of kBodyPieceSize
 // decrypted in turn, until the body ends or a piece does not arrive whole
 // (what arrived of it is dropped, as the body copy drops it).
 class PlainChunks {
  public:
-  PlainChunks(TStream& archive, int32_t size, const TKeyBlock& key) : archive_(archive), left_(size) {
-    BuildKeySchedule(key, schedule_);
-    InvertKeySchedule(schedule_);
-  }
+  // Bodies are encrypted from the zero IV.
+  PlainChunks(TStream& archive, int32_t size, const TKeyBlock& key)
+      : archive_(archive), left_(size), decryptor_(key, TAesBlock{}) {}
 
   // Up to kFastChunkSize bytes of whole pieces; false at the end.
   bool Next(Chunk& chunk) {
@@ -31,7 +29,7 @@ class PlainChunks {
     chunk.resize(static_cast<size_t>(wanted));
     const int32_t got = archive_.ReadUpTo(chunk.data(), wanted);
     const int32_t whole = got == wanted ? got : got - got % kBodyPieceSize;
-    DecryptCbcBlocks(schedule_, chain_.data(), chunk.data(), whole / kBlockSize);
+    decryptor_.Decrypt(chunk.data(), whole / kAesBlockSize);
     chunk.resize(static_cast<size_t>(whole));
     left_ -= wanted;
     ended_ = got != wanted;
@@ -42,8 +40,7 @@ class PlainChunks {
   TStream& archive_;
   int32_t left_;
   bool ended_ = false;
-  TKeySchedule schedule_;
-  TAesBlock chain_{};  // the zero IV, then the last ciphertext block
+  TCbcDecryptor decryptor_;
 };
 
 // Output chunks into dest as the body copy writes them: after the first
