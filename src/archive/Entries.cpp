@@ -1,6 +1,7 @@
 #include "archive/Entries.h"
 
 #include "archive/EntryTable.h"
+#include "archive/Format.h"
 #include "archive/FormControls.h"
 #include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char kMessageFileName[] = "12MSGevt.txt";
 // The part file is named after the target, or short when that is shorter, so
 // that a target whose name or path is near the limit still has room for it.
 const std::string kShortPartName = std::string("~") + kPartSuffix;

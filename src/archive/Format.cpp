@@ -4,55 +4,45 @@
 
 #include "platform/ByteOrder.h"
 
+// The colour fields: name (as the record spells it, so that dad's --color and
+// info agree with it), offset in the record, member and the default that stands
+// before an archive's bytes are read over it.
+#define COLOR(name, offset, defaultValue) {#name, offset, &AppearanceRecord::name, defaultValue}
+const TAppearanceColor kAppearanceColors[kAppearanceColorCount] = {
+    COLOR(LinkBackColor, 0, 0x000000),
+    COLOR(LinkShadowColor, 4, 0xFFFFFF),
+    COLOR(LinkTextColor, 8, 0x0000FF),
+    COLOR(PasswordLabelColor, 12, 0x0000FF),
+    COLOR(PasswordBackColor, 16, 0x00FFFF),
+    COLOR(PasswordTextColor, 20, 0x000000),
+    COLOR(DestinationLabelColor, 24, 0x0000FF),
+    COLOR(DestinationBackColor, 28, 0x008000),
+    COLOR(DestinationTextColor, 32, 0xFFFFFF),
+    COLOR(StatusTextColor, 36, 0x000000),  // no default of its own: black text
+    COLOR(GradientTopColor, 40, 0xFFFFFF),
+    COLOR(GradientBottomColor, 44, 0x000000),
+    COLOR(InfoBackColor, 48, 0x808080),
+    COLOR(ProgressColor, 52, 0xFF0000),
+    COLOR(BrowseBackColor, 56, 0x800000),
+    COLOR(BrowseTextColor, 60, 0xFFFFFF),
+    COLOR(MaskBackColor, 64, 0x800000),  // no default of its own: dressed like its neighbour
+    COLOR(MaskTextColor, 68, 0xFFFFFF),
+    COLOR(OkBackColor, 80, 0xFF0000),
+    COLOR(OkTextColor, 84, 0xFFFFFF),
+    COLOR(CancelBackColor, 88, 0xFF0000),
+    COLOR(CancelTextColor, 92, 0xFFFFFF),
+};
+#undef COLOR
+
 namespace {
 
-// Field offsets within the appearance record; the rest of the table is in the header.
-using Field = AppearanceRecord::Color AppearanceRecord::*;
-struct ColorField {
-  int offset;
-  Field field;
-};
-const ColorField kColorFields[] = {
-    {0, &AppearanceRecord::LinkBackColor},         {4, &AppearanceRecord::LinkShadowColor},
-    {8, &AppearanceRecord::LinkTextColor},         {12, &AppearanceRecord::PasswordLabelColor},
-    {16, &AppearanceRecord::PasswordBackColor},    {20, &AppearanceRecord::PasswordTextColor},
-    {24, &AppearanceRecord::DestinationLabelColor}, {28, &AppearanceRecord::DestinationBackColor},
-    {32, &AppearanceRecord::DestinationTextColor}, {36, &AppearanceRecord::StatusTextColor},
-    {40, &AppearanceRecord::GradientTopColor},     {44, &AppearanceRecord::GradientBottomColor},
-    {48, &AppearanceRecord::InfoBackColor},        {52, &AppearanceRecord::ProgressColor},
-    {56, &AppearanceRecord::BrowseBackColor},      {60, &AppearanceRecord::BrowseTextColor},
-    {64, &AppearanceRecord::MaskBackColor},        {68, &AppearanceRecord::MaskTextColor},
-    {80, &AppearanceRecord::OkBackColor},          {84, &AppearanceRecord::OkTextColor},
-    {88, &AppearanceRecord::CancelBackColor},      {92, &AppearanceRecord::CancelTextColor},
-};
 constexpr int kReservedWordsOffset = 72;
 constexpr int kLanguageOffset = 96;
 constexpr int kReservedBytesOffset = 97;
 
 AppearanceRecord DefaultRecord() {
   AppearanceRecord r;
-  r.LinkBackColor = 0x000000;
-  r.LinkShadowColor = 0xFFFFFF;
-  r.LinkTextColor = 0x0000FF;
-  r.PasswordLabelColor = 0x0000FF;
-  r.PasswordBackColor = 0x00FFFF;
-  r.PasswordTextColor = 0x000000;
-  r.DestinationLabelColor = 0x0000FF;
-  r.DestinationBackColor = 0x008000;
-  r.DestinationTextColor = 0xFFFFFF;
-  r.StatusTextColor = 0x000000;  // no default of its own: black text
-  r.GradientTopColor = 0xFFFFFF;
-  r.GradientBottomColor = 0x000000;
-  r.InfoBackColor = 0x808080;
-  r.ProgressColor = 0xFF0000;
-  r.BrowseBackColor = 0x800000;
-  r.BrowseTextColor = 0xFFFFFF;
-  r.MaskBackColor = 0x800000;  // no default of its own: dressed like its neighbour
-  r.MaskTextColor = 0xFFFFFF;
-  r.OkBackColor = 0xFF0000;
-  r.OkTextColor = 0xFFFFFF;
-  r.CancelBackColor = 0xFF0000;
-  r.CancelTextColor = 0xFFFFFF;
+  for (const TAppearanceColor& color : kAppearanceColors) r.*color.member = color.defaultValue;
   r.LanguageCode = 0;
   return r;
 }
@@ -86,7 +76,7 @@ TEntryHeader ReadEntryHeader(TStream& archive) {
 
 AppearanceRecord ParseAppearance(const TAppearanceBytes& bytes) {
   AppearanceRecord record;
-  for (const ColorField& f : kColorFields) record.*f.field = LoadLe32(&bytes[f.offset]);
+  for (const TAppearanceColor& f : kAppearanceColors) record.*f.member = LoadLe32(&bytes[f.offset]);
   record.ReservedWords = {LoadLe32(&bytes[kReservedWordsOffset]), LoadLe32(&bytes[kReservedWordsOffset + 4])};
   record.LanguageCode = bytes[kLanguageOffset];
   for (int i = 0; i < 3; ++i) record.ReservedBytes[i] = bytes[kReservedBytesOffset + i];
@@ -95,7 +85,7 @@ AppearanceRecord ParseAppearance(const TAppearanceBytes& bytes) {
 
 TAppearanceBytes AppearanceBytes(const AppearanceRecord& record) {
   TAppearanceBytes bytes{};
-  for (const ColorField& f : kColorFields) StoreLe32(&bytes[f.offset], record.*f.field);
+  for (const TAppearanceColor& f : kAppearanceColors) StoreLe32(&bytes[f.offset], record.*f.member);
   StoreLe32(&bytes[kReservedWordsOffset], record.ReservedWords[0]);
   StoreLe32(&bytes[kReservedWordsOffset + 4], record.ReservedWords[1]);
   bytes[kLanguageOffset] = record.LanguageCode;

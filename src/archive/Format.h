@@ -1,6 +1,6 @@
 // The archive's bytes: where each item of the trailer lies, the block and
 // entry headers, and the appearance record. All integers are signed 32-bit
-// little-endian (base/ByteOrder.h).
+// little-endian (platform/ByteOrder.h).
 //
 // The trailer is read from the end of the archive backwards: the end of the
 // program file, or of what a signature covers (archive/ArchiveEnd.h). Items in
@@ -121,6 +121,9 @@ constexpr int32_t kEntryHeaderSize = 16;
 // The header, NameLength and one name block (and the tag, hardened).
 constexpr int64_t kMinEntrySize = kEntryHeaderSize + kWordSize + 16;
 constexpr int64_t MinEntrySize(bool hardened) { return kMinEntrySize + (hardened ? kEntryTagSize : 0); }
+// The entry, stored under this name in any folder, that the extractor opens
+// once the walk is done (dad pack --message).
+constexpr char kMessageFileName[] = "12MSGevt.txt";
 // A stored name is decrypted whole in memory, so a longer NameLength is taken
 // for damage and refused before anything is read for it. A Windows path has at
 // most 32767 characters.
@@ -131,24 +134,10 @@ bool IsCompressed(const TEntryHeader& header);
 TEntryHeader ReadEntryHeader(TStream& archive);
 
 // The appearance record: the archive's colours and language. Every bit pattern
-// is accepted.
-//
-//   offset  field                    offset  field
-//    0  LinkBackColor                52  ProgressColor
-//    4  LinkShadowColor              56  BrowseBackColor
-//    8  LinkTextColor                60  BrowseTextColor
-//   12  PasswordLabelColor           64  MaskBackColor
-//   16  PasswordBackColor            68  MaskTextColor
-//   20  PasswordTextColor            72  two reserved words (not read)
-//   24  DestinationLabelColor        80  OkBackColor
-//   28  DestinationBackColor         84  OkTextColor
-//   32  DestinationTextColor         88  CancelBackColor
-//   36  StatusTextColor              92  CancelTextColor
-//   40  GradientTopColor             96  LanguageCode (byte)
-//   44  GradientBottomColor          97  three reserved bytes (not read)
-//   48  InfoBackColor
-//
-// Colours are little-endian colour values (0x00BBGGRR, or a system colour).
+// is accepted. Its 22 colours are little-endian colour values (0x00BBGGRR, or
+// a system colour) at the offsets of kAppearanceColors; then two reserved words
+// at 72 (not read), LanguageCode (a byte) at 96 and three reserved bytes (not
+// read).
 using TAppearanceBytes = std::array<uint8_t, kAppearanceSize>;
 
 struct AppearanceRecord {
@@ -167,6 +156,16 @@ struct AppearanceRecord {
   uint8_t LanguageCode = 0;  // 0 German, 1 English
   std::array<uint8_t, 3> ReservedBytes{};
 };
+
+struct TAppearanceColor {
+  const char* name;
+  int32_t offset;
+  AppearanceRecord::Color AppearanceRecord::*member;
+  AppearanceRecord::Color defaultValue;
+};
+constexpr size_t kAppearanceColorCount = 22;
+// Every colour field, in record order: the one table of them.
+extern const TAppearanceColor kAppearanceColors[kAppearanceColorCount];
 
 AppearanceRecord ParseAppearance(const TAppearanceBytes& bytes);
 TAppearanceBytes AppearanceBytes(const AppearanceRecord& record);

@@ -3,11 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Shell.h"
 
-namespace {
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 std::string FolderPart(const std::string& path) {
   for (size_t i = path.size(); i >= 2; --i) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+// Either slash separates the steps of a path.
+bool IsSeparator(char c);
 // The folder part of the path: up to and including its last colon or
 // backslash at position 2 or later; else its first character.
 std::string FolderPart(const std::string& path);

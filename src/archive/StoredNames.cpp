@@ -13,8 +13,6 @@ constexpr size_t kMaxStepLength = 255;
 // beyond is refused, whatever the base.
 constexpr size_t kFolderPathLimit = 255;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Windows drops trailing dots and blanks from a step, and takes a device name
 // with any extension ("con.txt") or trailing blanks ("nul ") as the device.
 bool IsDeviceName(const std::string& step) {

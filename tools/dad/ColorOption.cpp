@@ -1,39 +1,14 @@
 #include "dad/ColorOption.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "dad/TextParsing.h"
 
 namespace dad {
 
 const std::vector<ColorField>& ColorFields() {
-  // Names as the record spells its fields, so that --color and info agree with it.
-#define DAD_FIELD(name) {#name, &AppearanceRecord::name}
-  static const std::vector<ColorField> fields = {
-      DAD_FIELD(LinkBackColor),
-      DAD_FIELD(LinkShadowColor),
-      DAD_FIELD(LinkTextColor),
-      DAD_FIELD(PasswordLabelColor),
-      DAD_FIELD(PasswordBackColor),
-      DAD_FIELD(PasswordTextColor),
-      DAD_FIELD(DestinationLabelColor),
-      DAD_FIELD(DestinationBackColor),
-      DAD_FIELD(DestinationTextColor),
-      DAD_FIELD(StatusTextColor),
-      DAD_FIELD(GradientTopColor),
-      DAD_FIELD(GradientBottomColor),
-      DAD_FIELD(InfoBackColor),
-      DAD_FIELD(ProgressColor),
-      DAD_FIELD(BrowseBackColor),
-      DAD_FIELD(BrowseTextColor),
-      DAD_FIELD(MaskBackColor),
-      DAD_FIELD(MaskTextColor),
-      DAD_FIELD(OkBackColor),
-      DAD_FIELD(OkTextColor),
-      DAD_FIELD(CancelBackColor),
-      DAD_FIELD(CancelTextColor),
-  };
-#undef DAD_FIELD
+  static const std::vector<ColorField> fields(std::begin(kAppearanceColors), std::end(kAppearanceColors));
   return fields;
 }
 

@@ -11,12 +11,9 @@
 
 namespace dad {
 
-struct ColorField {
-  const char* name;
-  AppearanceRecord::Color AppearanceRecord::*member;
-};
+using ColorField = TAppearanceColor;
 
-// Every colour field, in record order.
+// Every colour field, in record order (kAppearanceColors).
 const std::vector<ColorField>& ColorFields();
 
 struct ColorSetting {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "platform/ByteOrder.h"
+#include "archive/Format.h"
 #include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
 #include "dad/Host.h"
@@ -28,13 +28,12 @@
 #include "dad/Workers.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Bitmap.h"
+#include "platform/ByteOrder.h"
 #include "platform/Text.h"
 
 namespace dad {
 
 namespace {
-
-const char kMessageFileName[] = "12MSGevt.txt";
 
 // An error that ends the command with `status`, before anything is written.
 struct PackFailure {

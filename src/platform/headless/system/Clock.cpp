@@ -1,21 +1,12 @@
-#include "platform/Clock.h"
+#include "platform/Overrides.h"
 
 #include <chrono>
 
 namespace platform {
 
-namespace {
-
-uint32_t (*clockOverride)() = nullptr;
-
-}  // namespace
-
-uint32_t Milliseconds() {
-  if (clockOverride != nullptr) return clockOverride();
+uint32_t SystemMilliseconds() {
   const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
-
-void OverrideClock(uint32_t (*clock)()) { clockOverride = clock; }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/Overrides.h"
 #include "platform/headless/system/PathMapping.h"
 
 namespace platform {
@@ -16,8 +17,6 @@ namespace platform {
 using headless::HostPath;
 
 namespace {
-std::string programOverride;
-std::string tempOverride;
 
 // Wine shows a file without write bits as read-only, and Windows neither
 // writes nor replaces a read-only file; root could, so the bits are looked at.
@@ -86,25 +85,19 @@ bool CloseFile(FileHandle file) {
   return file != kNoFile && close(static_cast<int>(file)) == 0;
 }
 
-std::string ProgramFilePath() {
-  if (!programOverride.empty()) return programOverride;
+std::string SystemProgramFilePath() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
   return headless::WindowsPath(std::string(buffer, static_cast<size_t>(n)));
 }
 
-void OverrideProgramFilePath(const std::string& path) { programOverride = path; }
-
-std::string TempFolder() {
-  if (!tempOverride.empty()) return tempOverride;
+std::string SystemTempFolder() {
   const char* tmp = getenv("TMPDIR");
   std::string path = headless::WindowsPath(tmp && *tmp ? tmp : "/tmp");
   if (path.back() != '\\') path += '\\';
   return path;
 }
-
-void OverrideTempFolder(const std::string& path) { tempOverride = path; }
 
 std::string CurrentFolder() {
   char cwd[PATH_MAX];

@@ -1,17 +1,9 @@
-#include "platform/Clock.h"
+#include "platform/Overrides.h"
 
 #include <windows.h>
 
 namespace platform {
 
-namespace {
-
-uint32_t (*clockOverride)() = nullptr;
-
-}  // namespace
-
-uint32_t Milliseconds() { return clockOverride != nullptr ? clockOverride() : GetTickCount(); }
-
-void OverrideClock(uint32_t (*clock)()) { clockOverride = clock; }
+uint32_t SystemMilliseconds() { return GetTickCount(); }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/Overrides.h"
 #include "platform/win32/system/WideText.h"
 // The ANSI macro would rename our own DeleteFile.
 #undef DeleteFile
@@ -13,9 +14,6 @@ namespace platform {
 using win32::FilePath;
 
 namespace {
-
-std::string programOverride;
-std::string tempOverride;
 
 HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -94,19 +92,13 @@ bool CloseFile(FileHandle file) {
   return file != kNoFile && CloseHandle(ToHandle(file));
 }
 
-std::string ProgramFilePath() {
-  if (!programOverride.empty()) return programOverride;
+std::string SystemProgramFilePath() {
   return FillString([](DWORD size, wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, size); });
 }
 
-void OverrideProgramFilePath(const std::string& path) { programOverride = path; }
-
-std::string TempFolder() {
-  if (!tempOverride.empty()) return tempOverride;
+std::string SystemTempFolder() {
   return FillString([](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); });
 }
-
-void OverrideTempFolder(const std::string& path) { tempOverride = path; }
 
 std::string CurrentFolder() {
   return FillString([](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); });

@@ -1,4 +1,4 @@
-#include "platform/Shell.h"
+#include "platform/Overrides.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -9,23 +9,12 @@ namespace platform {
 
 namespace {
 
-std::function<void(const ShellCall&)>& Handler() {
-  static std::function<void(const ShellCall&)> handler;
-  return handler;
-}
-
 const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
-void OverrideShellOpen(std::function<void(const ShellCall&)> handler) { Handler() = std::move(handler); }
-
-void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
-               const std::string& folder, int showCommand) {
-  if (Handler()) {
-    Handler()({verb, file, parameters, folder, showCommand});
-    return;
-  }
+void SystemShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
+                     const std::string& folder, int showCommand) {
   using win32::Wide;
   const std::wstring wideVerb = Wide(verb), wideFile = Wide(file), wideParameters = Wide(parameters),
                      wideFolder = Wide(folder);

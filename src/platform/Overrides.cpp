@@ -1,0 +1,45 @@
+#include "platform/Overrides.h"
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Shell.h"
+
+namespace platform {
+
+namespace {
+
+uint32_t (*clockOverride)() = nullptr;
+std::string programOverride;
+std::string tempOverride;
+
+std::function<void(const ShellCall&)>& ShellHandler() {
+  static std::function<void(const ShellCall&)> handler;
+  return handler;
+}
+
+}  // namespace
+
+uint32_t Milliseconds() { return clockOverride != nullptr ? clockOverride() : SystemMilliseconds(); }
+
+void OverrideClock(uint32_t (*clock)()) { clockOverride = clock; }
+
+void ShellOpen(const std::string& verb, const std::string& file, const std::string& parameters,
+               const std::string& folder, int showCommand) {
+  if (ShellHandler()) {
+    ShellHandler()({verb, file, parameters, folder, showCommand});
+    return;
+  }
+  SystemShellOpen(verb, file, parameters, folder, showCommand);
+}
+
+void OverrideShellOpen(std::function<void(const ShellCall&)> handler) { ShellHandler() = std::move(handler); }
+
+std::string ProgramFilePath() { return programOverride.empty() ? SystemProgramFilePath() : programOverride; }
+
+void OverrideProgramFilePath(const std::string& path) { programOverride = path; }
+
+std::string TempFolder() { return tempOverride.empty() ? SystemTempFolder() : tempOverride; }
+
+void OverrideTempFolder(const std::string& path) { tempOverride = path; }
+
+}  // namespace platform
