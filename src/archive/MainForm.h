@@ -52,6 +52,7 @@ struct TMainForm {
   platform::Control* InfoView = nullptr;
 
   // Archive state (trailer).
+  std::string ArchivePath;  // the file ArchiveStream reads
   std::unique_ptr<TFileStream> ArchiveStream;
   // Where the archive ends in ArchiveStream (a signature may follow it): the
   // point every tail distance counts from. Nothing at or past it is read.

@@ -105,8 +105,10 @@ TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail) {
   return DecodeBlockHeader(bytes);
 }
 
-void OpenArchive(TMainForm& form) {
-  std::string path = platform::ProgramFilePath();
+void OpenArchive(TMainForm& form) { OpenArchiveAt(form, platform::ProgramFilePath()); }
+
+void OpenArchiveAt(TMainForm& form, const std::string& path) {
+  form.ArchivePath = path;
   form.ExeFolder = FolderPart(path);
   form.ArchiveStream = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
   form.ArchiveEnd = FindArchiveEnd(*form.ArchiveStream);

@@ -14,6 +14,8 @@
 // reading as ArchiveStream (empty when it cannot be), and its ArchiveEnd, from
 // which every reader below counts its tail distances.
 void OpenArchive(TMainForm& form);
+// The same for the archive at `path` (a program path): dad's archives.
+void OpenArchiveAt(TMainForm& form, const std::string& path);
 // Sets SetupMode and Hardened; true for any of the four magic values.
 bool CheckTrailerMagic(TMainForm& form);
 // Reads the 100 bytes over the caller's defaults, which stay when the file is

@@ -6,7 +6,6 @@
 #include "dad/ArchiveCodePage.h"
 #include "dad/HostFiles.h"
 #include "dad/Password.h"
-#include "platform/Files.h"
 
 namespace dad {
 
@@ -53,8 +52,7 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
     err << Prefix() << "cannot read the file: " << problem << "\n";
     return kExitUsage;
   }
-  platform::OverrideProgramFilePath(SystemPath(hostPath));
-  OpenArchive(form_);
+  OpenArchiveAt(form_, SystemPath(hostPath));
   if (!form_.ArchiveStream || !form_.ArchiveStream->IsOpen()) {
     err << Prefix() << "cannot read the file\n";
     return kExitUsage;

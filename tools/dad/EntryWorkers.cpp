@@ -54,7 +54,7 @@ struct Touches {
 // A worker's own state, made on the caller's thread, used on the worker's.
 struct Worker {
   Worker(TMainForm& main, bool writeBehind) : engine(writeBehind) {
-    form.ArchiveStream = std::make_unique<TFileStream>(platform::ProgramFilePath(), TFileStream::Mode::OpenRead);
+    form.ArchiveStream = std::make_unique<TFileStream>(main.ArchivePath, TFileStream::Mode::OpenRead);
     form.ArchiveEnd = main.ArchiveEnd;
     if (!form.ArchiveStream->IsOpen()) throw HostFault("cannot open the archive for a worker: " + LastSystemError());
     form.Password = main.Password;
