@@ -56,13 +56,27 @@ bool EntryTagMatches(TMainForm& form, const TEntryRecord& entry) {
   return StoredTagIs(form, entry, tag.Finish());
 }
 
-}  // namespace
-
+// Checks an entry's name and body lengths (and tag) against what is left of
+// the table from `position` (just after its NameLength word), before anything
+// is read or allocated for them. Raises Exception "Damaged entry table".
 void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize) {
   const int64_t left = table.End - position - (table.Hardened ? kEntryTagSize : 0);
   if (nameLength <= 0 || nameLength % 16 != 0 || nameLength > left || nameLength > kMaxNameLength) DamagedTable();
   if (encryptedSize < 0 || encryptedSize > left - nameLength) DamagedTable();
 }
+
+// Decrypts the whole source (ProgressTotal := its size); the name ends at its
+// first zero byte. Decryption errors pass on.
+std::string DecryptName(TMainForm& form, TMemoryStream& source, const TAesKey& key, const TAesBlock& iv) {
+  source.SetPosition(0);
+  TMemoryStream plain;
+  form.ProgressTotal = static_cast<int32_t>(source.Size());
+  DecryptStream(source, source.Size(), key, iv, plain, form.DecryptProgress);
+  const std::vector<uint8_t>& bytes = plain.Bytes();
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+}
+
+}  // namespace
 
 TEntryTablePlace FindEntryTable(TMainForm& form) {
   if (!form.ArchiveStream) DamagedTable();
@@ -80,15 +94,6 @@ TEntryTablePlace FindEntryTable(TMainForm& form) {
   table.EntryCount = ReadInt32(archive);
   if (table.EntryCount > (table.Length - kWordSize) / MinEntrySize(table.Hardened)) DamagedTable();
   return table;
-}
-
-std::string DecryptName(TMainForm& form, TMemoryStream& source, const TAesKey& key, const TAesBlock& iv) {
-  source.SetPosition(0);
-  TMemoryStream plain;
-  form.ProgressTotal = static_cast<int32_t>(source.Size());
-  DecryptStream(source, source.Size(), key, iv, plain, form.DecryptProgress);
-  const std::vector<uint8_t>& bytes = plain.Bytes();
-  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
 }
 
 TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int64_t position, int32_t index,

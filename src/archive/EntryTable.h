@@ -36,19 +36,10 @@ struct TEntryRecord {
 // else went wrong with it.
 constexpr char kAuthenticationFails[] = "the data was changed: the authentication check fails";
 
-// Checks an entry's name and body lengths (and tag) against what is left of
-// the table from `position` (just after its NameLength word), before anything
-// is read or allocated for them. Raises Exception "Damaged entry table".
-void CheckEntryLengths(const TEntryTablePlace& table, int64_t position, int32_t nameLength, int32_t encryptedSize);
-
 // Reads TableLength and EntryCount (needs NoticeEnd and Hardened). Raises
 // Exception "Damaged entry table" when the table does not lie inside the file
 // or cannot hold EntryCount entries.
 TEntryTablePlace FindEntryTable(TMainForm& form);
-
-// Decrypts the whole source (ProgressTotal := its size); the name ends at its
-// first zero byte. Decryption errors pass on.
-std::string DecryptName(TMainForm& form, TMemoryStream& source, const TAesKey& key, const TAesBlock& iv);
 
 // The header and decrypted name of entry `index`, which begins at file offset
 // `position`; leaves ArchiveStream at its body. Raises Exception "Damaged entry

@@ -136,6 +136,14 @@ bool HardenedPasswordAccepted(TMainForm& form) {
   return false;
 }
 
+// TempFolder + "sfd_inst\\", stored in ExeFolder; returned when it exists
+// afterwards, else "".
+std::string PrepareSetupFolder(TMainForm& form) {
+  form.ExeFolder = platform::TempFolder() + kSetupFolderName;
+  if (form.ExeFolder.back() != '\\') form.ExeFolder += '\\';
+  return CreateFolderTree(form.ExeFolder) ? form.ExeFolder : std::string();
+}
+
 }  // namespace
 
 void RunExtraction(TMainForm& form) {
@@ -174,10 +182,4 @@ void ResolveDestination(TMainForm& form, const std::string& typed) {
     form.Destination = typed == "." || typed == ".." ? platform::CurrentFolder() : typed;
   }
   form.DestinationExists = platform::FolderExists(form.Destination) || CreateFolderTree(form.Destination);
-}
-
-std::string PrepareSetupFolder(TMainForm& form) {
-  form.ExeFolder = platform::TempFolder() + kSetupFolderName;
-  if (form.ExeFolder.back() != '\\') form.ExeFolder += '\\';
-  return CreateFolderTree(form.ExeFolder) ? form.ExeFolder : std::string();
 }

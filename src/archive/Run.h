@@ -28,7 +28,3 @@ void RunExtraction(TMainForm& form);
 // (as in the destination field); made when missing. DestinationExists tells
 // whether it exists afterwards.
 void ResolveDestination(TMainForm& form, const std::string& typed);
-
-// TempFolder + "sfd_inst\", stored in ExeFolder; returned when it exists
-// afterwards, else "".
-std::string PrepareSetupFolder(TMainForm& form);

@@ -55,12 +55,17 @@ void BuildLinkAndPanel(TMainForm& form) {
   panel.SetDoubleBuffered(true);
 }
 
-Control* AddLabel(TMainForm& form, int id, const char* text, int left, int top, bool fitted, bool bold) {
+// A label as wide as its text, or of the edits' width; in bold or not.
+enum class LabelWidth { Fitted, Fixed };
+enum class Weight { Normal, Bold };
+
+Control* AddLabel(TMainForm& form, int id, const char* text, int left, int top, LabelWidth width, Weight weight) {
   Control* label = form.MainPanel->Add(ControlKind::Label, id);
+  const bool fitted = width == LabelWidth::Fitted;
   label->SetText(text);
   label->SetBounds(left, top, fitted ? 0 : 209, kDefaultHeight);
   label->SetAutoSize(fitted);
-  if (bold) label->SetBold(true);
+  if (weight == Weight::Bold) label->SetBold(true);
   label->SetTransparent(true);
   return label;
 }
@@ -73,11 +78,11 @@ Control* AddEdit(TMainForm& form, int id, int top, platform::ColorValue color) {
   return edit;
 }
 
-Control* AddButton(TMainForm& form, int id, const char* caption, platform::Rect r, bool bold) {
+Control* AddButton(TMainForm& form, int id, const char* caption, platform::Rect r, Weight weight) {
   Control* button = form.MainPanel->Add(ControlKind::FlatButton, id);
   button->SetText(caption);
   button->SetBounds(r.left, r.top, r.width, r.height);
-  if (bold) button->SetBold(true);
+  if (weight == Weight::Bold) button->SetBold(true);
   button->SetFlat(true, 1, 1);
   return button;
 }
@@ -85,18 +90,18 @@ Control* AddButton(TMainForm& form, int id, const char* caption, platform::Rect 
 // The order of creation is the tab order and decides which control takes over
 // the panel's colour and font.
 void BuildPanelControls(TMainForm& form) {
-  form.DestinationLabel = AddLabel(form, ids::DestinationLabel, "Zielverzeichnis:", 16, 96, true, true);
-  form.StatusLabel = AddLabel(form, ids::StatusLabel, "", 16, 152, false, false);
-  form.PasswordLabel = AddLabel(form, ids::PasswordLabel, "Passwort:", 16, 16, true, true);
+  form.DestinationLabel = AddLabel(form, ids::DestinationLabel, "Zielverzeichnis:", 16, 96, LabelWidth::Fitted, Weight::Bold);
+  form.StatusLabel = AddLabel(form, ids::StatusLabel, "", 16, 152, LabelWidth::Fixed, Weight::Normal);
+  form.PasswordLabel = AddLabel(form, ids::PasswordLabel, "Passwort:", 16, 16, LabelWidth::Fitted, Weight::Bold);
   form.PasswordEdit = AddEdit(form, ids::PasswordEdit, 40, kPanelColor);
   form.PasswordEdit->SetPasswordChar('*');
   form.DestinationEdit = AddEdit(form, ids::DestinationEdit, 120, SystemColor(platform::kColorWindow));
-  form.MaskButton = AddButton(form, ids::MaskButton, "*", {232, 40, 25, kDefaultHeight}, false);
+  form.MaskButton = AddButton(form, ids::MaskButton, "*", {232, 40, 25, kDefaultHeight}, Weight::Normal);
   // Showing the password leaves the focus where the user types.
   form.MaskButton->SetFocusOnClick(false);
-  form.BrowseButton = AddButton(form, ids::BrowseButton, "...", {232, 120, 25, kDefaultHeight}, false);
-  form.OkButton = AddButton(form, ids::OkButton, "OK", {544, 200, 105, 73}, true);
-  form.CancelButton = AddButton(form, ids::CancelButton, "Abbruch", {544, 304, 105, 81}, true);
+  form.BrowseButton = AddButton(form, ids::BrowseButton, "...", {232, 120, 25, kDefaultHeight}, Weight::Normal);
+  form.OkButton = AddButton(form, ids::OkButton, "OK", {544, 200, 105, 73}, Weight::Bold);
+  form.CancelButton = AddButton(form, ids::CancelButton, "Abbruch", {544, 304, 105, 81}, Weight::Bold);
 
   form.LogoBox = form.MainPanel->Add(ControlKind::PaintBox, ids::LogoBox);
   form.LogoBox->SetBounds(264, 8, kLogoBoxWidth, kLogoBoxHeight);

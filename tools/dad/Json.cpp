@@ -4,6 +4,9 @@
 
 namespace dad {
 
+namespace {
+
+// `utf8` as a quoted JSON string.
 std::string JsonQuote(const std::string& utf8) {
   std::string out = "\"";
   for (char c : utf8) {
@@ -27,6 +30,8 @@ std::string JsonQuote(const std::string& utf8) {
   }
   return out + "\"";
 }
+
+}  // namespace
 
 void JsonWriter::BeforeValue() {
   if (afterKey_) {

@@ -34,7 +34,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-// `utf8` as a quoted JSON string.
-std::string JsonQuote(const std::string& utf8);
-
 }  // namespace dad

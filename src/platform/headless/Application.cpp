@@ -181,7 +181,6 @@ void QueueEvent(std::function<void()> event) { S().queue.push_back(QueuedEvent{s
 
 void QueueEventAtPump(int n, std::function<void()> event) { S().atPump.emplace(S().pumps + n, std::move(event)); }
 
-int PumpCount() { return S().pumps; }
 
 void EndSession(Control& form) {
   if (form.OnEndSession) form.OnEndSession();

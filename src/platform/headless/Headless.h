@@ -45,7 +45,6 @@ void ScriptAnswer(int answer, std::function<void()> before);
 void QueueEvent(std::function<void()> event);
 // Runs `event` on the n-th call (1-based) of PumpPendingMessages from now.
 void QueueEventAtPump(int n, std::function<void()> event);
-int PumpCount();
 
 // The system's session ends (WM_ENDSESSION) now: runs the form's OnEndSession
 // and marks the program as ending. The form is destroyed (its OnDestroy

@@ -4,10 +4,6 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include <algorithm>
-#include <vector>
-
-#include "platform/Clock.h"
 #include "platform/win32/Drawing.h"
 
 namespace platform::win32 {

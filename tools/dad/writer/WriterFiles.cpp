@@ -56,10 +56,6 @@ void OutputFile::SeekTo(int64_t offset) {
   if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) throw WriterError(Failure("cannot seek in", path_));
 }
 
-void OutputFile::SeekToEnd() {
-  if (fseeko(file_, 0, SEEK_END) != 0) throw WriterError(Failure("cannot seek in", path_));
-}
-
 void OutputFile::TruncateHere() {
   const int64_t end = Position();
   if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(end)) != 0) {

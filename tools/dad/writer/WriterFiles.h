@@ -23,7 +23,6 @@ class OutputFile {
   void WriteWord(int32_t value);
   int64_t Position();
   void SeekTo(int64_t offset);
-  void SeekToEnd();
   // Cuts the file at the current position.
   void TruncateHere();
   // The `size` bytes written from `offset` on, handed to `sink` in pieces;
