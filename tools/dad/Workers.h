@@ -1,63 +1,32 @@
-// Work on a thread of its own, where the runtime has threads. The 32-bit
-// Windows build takes the compiler's win32 thread model (the stub's size needs
-// it), whose runtime has no std::thread, std::async or std::future (GCC 12):
-// there the work runs on the calling thread. Anything in dad that wants a
-// thread goes through here, so that this is the one place that knows.
+// Work on threads of their own, where the runtime has threads. Anything in
+// dad that wants a thread goes through here, so that this is the one place
+// that knows. The build says whether there are threads (OMBRIX_HAVE_THREADS,
+// cmake/DadWorkers.cmake) and this header takes the primitives that fit:
+// WorkersThreaded.h (the standard library's) or WorkersSerial.h (stand-ins
+// that run all work at once on the calling thread), each with
+// kWorkersHaveThreads, DefaultWorkerCount and WorkWhileWaiting. The classes
+// below are written once, over either.
 #pragma once
-
-#include <chrono>  // first: it brings the library's configuration, which says whether it has threads
-#include <utility>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <utility>
 #include <vector>
 
-#ifdef _GLIBCXX_HAS_GTHREADS
-#include <condition_variable>
-#include <future>
-#include <mutex>
-#include <thread>
+#if !defined(OMBRIX_HAVE_THREADS)
+#error "OMBRIX_HAVE_THREADS is set by the build (cmake/DadWorkers.cmake)"
+#elif OMBRIX_HAVE_THREADS
+#include "dad/WorkersThreaded.h"
+#else
+#include "dad/WorkersSerial.h"
 #endif
 
 namespace dad {
-
-#ifdef _GLIBCXX_HAS_GTHREADS
-constexpr bool kWorkersHaveThreads = true;
-#else
-constexpr bool kWorkersHaveThreads = false;
-#endif
-
-// Runs `work` on a thread of its own and calls `waiting` every `period` until
-// it is done; returns what `work` returns and throws what it throws. Without
-// threads `work` runs on the caller's thread, and `waiting` is never called.
-template <typename Work, typename Waiting>
-auto WorkWhileWaiting(Work&& work, Waiting&& waiting, std::chrono::milliseconds period) -> decltype(work()) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-  auto done = std::async(std::launch::async, std::forward<Work>(work));
-  while (done.wait_for(period) != std::future_status::ready) waiting();
-  return done.get();
-#else
-  (void)waiting;
-  (void)period;
-  return work();
-#endif
-}
-
-// --- Workers that take tasks, and pieces handed from thread to thread -------
-
-// How many workers extract and test run unless -j says: one per core, and two
-// on one core, so that a body is read and written while it inflates; one
-// without threads.
-inline int DefaultWorkerCount() {
-#ifdef _GLIBCXX_HAS_GTHREADS
-  return static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-#else
-  return 1;
-#endif
-}
 
 // What one worker set for itself, for a callback that gets no context (the
 // extractor's progress procedures are plain function pointers).
@@ -72,16 +41,12 @@ class WorkerLock {
  public:
   template <typename Work>
   auto Under(Work&& work) -> decltype(work()) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-    std::lock_guard<std::mutex> hold(mutex_);
-#endif
+    std::lock_guard<WorkerMutex> hold(mutex_);
     return work();
   }
 
  private:
-#ifdef _GLIBCXX_HAS_GTHREADS
-  std::mutex mutex_;
-#endif
+  WorkerMutex mutex_;
 };
 
 // Which tasks of a run have finished, for a task that may start only after
@@ -92,35 +57,25 @@ class TaskBoard {
   explicit TaskBoard(size_t count) : finished_(count, 0) {}
 
   void Finish(size_t task) {
-#ifdef _GLIBCXX_HAS_GTHREADS
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::lock_guard<WorkerMutex> hold(mutex_);
       finished_[task] = 1;
     }
     changed_.notify_all();
-#else
-    finished_[task] = 1;
-#endif
   }
 
   // Returns once every task in `tasks` has finished.
   void AwaitAll(const std::vector<size_t>& tasks) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-    std::unique_lock<std::mutex> hold(mutex_);
+    std::unique_lock<WorkerMutex> hold(mutex_);
     changed_.wait(hold, [&] {
       return std::all_of(tasks.begin(), tasks.end(), [&](size_t task) { return finished_[task] != 0; });
     });
-#else
-    (void)tasks;  // in order on one thread: they are done
-#endif
   }
 
  private:
   std::vector<char> finished_;
-#ifdef _GLIBCXX_HAS_GTHREADS
-  std::mutex mutex_;
-  std::condition_variable changed_;
-#endif
+  WorkerMutex mutex_;
+  WorkerCondition changed_;
 };
 
 // Runs task(worker, i) for i = 0 .. count-1 on `workers` threads (worker is
@@ -131,40 +86,35 @@ class TaskBoard {
 // waiting() after each.
 template <typename Task, typename Waiting>
 void RunTasks(size_t count, int workers, Task&& task, Waiting&& waiting, std::chrono::milliseconds period) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-  if (workers > 1 && count > 0) {
+  if (kWorkersHaveThreads && workers > 1 && count > 0) {
     const int started = static_cast<int>(std::min<size_t>(static_cast<size_t>(workers), count));
     std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable ended;
+    WorkerMutex mutex;
+    WorkerCondition ended;
     int running = started;
-    std::vector<std::thread> threads;
+    std::vector<WorkerThread> threads;
     for (int worker = 0; worker < started; ++worker) {
       threads.emplace_back([&, worker] {
         for (size_t i; (i = next++) < count;) task(worker, i);
         {
-          std::lock_guard<std::mutex> hold(mutex);
+          std::lock_guard<WorkerMutex> hold(mutex);
           --running;
         }
         ended.notify_all();
       });
     }
     {
-      std::unique_lock<std::mutex> hold(mutex);
+      std::unique_lock<WorkerMutex> hold(mutex);
       while (!ended.wait_for(hold, period, [&] { return running == 0; })) {
         hold.unlock();
         waiting();
         hold.lock();
       }
     }
-    for (std::thread& thread : threads) thread.join();
+    for (WorkerThread& thread : threads) thread.join();
     waiting();
     return;
   }
-#else
-  (void)workers;
-  (void)period;
-#endif
   for (size_t i = 0; i < count; ++i) {
     task(0, i);
     waiting();
@@ -181,39 +131,29 @@ class HandOver {
 
   // False, and the piece is dropped, once the taker has stopped.
   bool Put(Piece&& piece) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-    std::unique_lock<std::mutex> hold(mutex_);
+    std::unique_lock<WorkerMutex> hold(mutex_);
     changed_.wait(hold, [&] { return stopped_ || pieces_.size() < depth_; });
-#endif
     if (stopped_) return false;
     pieces_.push_back(std::move(piece));
-#ifdef _GLIBCXX_HAS_GTHREADS
     changed_.notify_all();
-#endif
     return true;
   }
 
   // The next piece; false once the giver has ended and all were taken, or
   // the taker has stopped.
   bool Take(Piece& piece) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-    std::unique_lock<std::mutex> hold(mutex_);
+    std::unique_lock<WorkerMutex> hold(mutex_);
     changed_.wait(hold, [&] { return stopped_ || ended_ || !pieces_.empty(); });
-#endif
     if (stopped_ || pieces_.empty()) return false;
     piece = std::move(pieces_.front());
     pieces_.pop_front();
-#ifdef _GLIBCXX_HAS_GTHREADS
     changed_.notify_all();
-#endif
     return true;
   }
 
   // A piece if one is waiting, without waiting for one.
   bool TryTake(Piece& piece) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-    std::lock_guard<std::mutex> hold(mutex_);
-#endif
+    std::lock_guard<WorkerMutex> hold(mutex_);
     if (pieces_.empty()) return false;
     piece = std::move(pieces_.front());
     pieces_.pop_front();
@@ -227,24 +167,18 @@ class HandOver {
 
  private:
   void Mark(bool& flag) {
-#ifdef _GLIBCXX_HAS_GTHREADS
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::lock_guard<WorkerMutex> hold(mutex_);
       flag = true;
     }
     changed_.notify_all();
-#else
-    flag = true;
-#endif
   }
 
   const size_t depth_;
   std::deque<Piece> pieces_;
   bool ended_ = false, stopped_ = false;
-#ifdef _GLIBCXX_HAS_GTHREADS
-  std::mutex mutex_;
-  std::condition_variable changed_;
-#endif
+  WorkerMutex mutex_;
+  WorkerCondition changed_;
 };
 
 // `work` on a thread of its own, joined at the latest when this goes.
@@ -252,26 +186,18 @@ class HandOver {
 class Companion {
  public:
   explicit Companion(std::function<void()> work) {
-#ifdef _GLIBCXX_HAS_GTHREADS
-    thread_ = std::thread(std::move(work));
-#else
-    work();
-#endif
+    thread_ = WorkerThread(std::move(work));
   }
   ~Companion() { Join(); }
   Companion(const Companion&) = delete;
   Companion& operator=(const Companion&) = delete;
 
   void Join() {
-#ifdef _GLIBCXX_HAS_GTHREADS
     if (thread_.joinable()) thread_.join();
-#endif
   }
 
  private:
-#ifdef _GLIBCXX_HAS_GTHREADS
-  std::thread thread_;
-#endif
+  WorkerThread thread_;
 };
 
 }  // namespace dad
