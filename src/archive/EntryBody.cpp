@@ -184,7 +184,7 @@ std::string TakeBody(TMainForm& form, const TEntryHeader& header, const TBodyCip
 
 // What `move` returns, or its failure in words.
 template <typename Move>
-std::string Worded(Move&& move) {
+std::string FailureInWords(Move&& move) {
   try {
     return move();
   } catch (const EDecompressionError& error) {
@@ -199,7 +199,7 @@ std::string Worded(Move&& move) {
 }  // namespace
 
 std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest) {
-  return Worded([&] { return TakeBody(form, header, cipher, dest); });
+  return FailureInWords([&] { return TakeBody(form, header, cipher, dest); });
 }
 
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
@@ -208,7 +208,7 @@ bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCiphe
   // The engines know today's form only: a zero IV and no tag.
   const bool engine = form.BodyEngine != nullptr && cipher.Tag == nullptr && cipher.Iv == TAesBlock{};
   if (why.empty() && header.EncryptedSize > 0) {
-    why = engine ? Worded([&] { return form.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
+    why = engine ? FailureInWords([&] { return form.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
                  : MoveBodyInPieces(form, header, cipher, dest);
   }
   if (problem != nullptr) *problem = why;

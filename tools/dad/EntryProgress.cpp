@@ -8,7 +8,7 @@ namespace {
 EntryProgress* active = nullptr;
 }  // namespace
 
-EntryProgress::EntryProgress(TMainForm& form, ProgressBar& bar) : form_(form), bar_(bar) {
+EntryProgress::EntryProgress(TMainForm& form, TerminalProgress& bar) : form_(form), bar_(bar) {
   active = this;
   form_.DecryptProgress = &EntryProgress::OnDecrypt;
   form_.DecompressProgress = [this](TDecompressionStream&) {

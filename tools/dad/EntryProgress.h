@@ -8,14 +8,14 @@
 #include <cstdint>
 
 #include "archive/MainForm.h"
-#include "dad/ProgressBar.h"
+#include "dad/TerminalProgress.h"
 
 namespace dad {
 
 class EntryProgress {
  public:
   // Installs its procedures in `form` until it goes.
-  EntryProgress(TMainForm& form, ProgressBar& bar);
+  EntryProgress(TMainForm& form, TerminalProgress& bar);
   ~EntryProgress();
   EntryProgress(const EntryProgress&) = delete;
   EntryProgress& operator=(const EntryProgress&) = delete;
@@ -25,7 +25,7 @@ class EntryProgress {
   void Show();
 
   TMainForm& form_;
-  ProgressBar& bar_;
+  TerminalProgress& bar_;
   int64_t finished_ = 0;  // bytes of the decryptions before the current one
   int64_t current_ = 0;   // bytes of the current decryption
 };

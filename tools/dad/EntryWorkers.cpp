@@ -29,7 +29,7 @@ namespace {
 constexpr std::chrono::milliseconds kBarPeriod(100);
 // An own part-file name longer than the walk's is taken only below this
 // length, far from any system's limit on paths.
-constexpr size_t kRoomyPath = 200;
+constexpr size_t kOwnPartPathLimit = 200;
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -68,7 +68,7 @@ struct Worker {
   // report moves the bar, as on one thread: a single large entry moves it as
   // often as the walk's reports do.
   static void OnDecrypt(int32_t done) {
-    Worker* self = ThisWorkers<Worker>();
+    Worker* self = CurrentWorker<Worker>();
     if (self == nullptr) return;
     GiveUpIfInterrupted(self->form);
     if (done <= self->entryDone) return;
@@ -86,9 +86,9 @@ struct Worker {
 
 // The workers of one run and the bar they feed: bytes of bodies (extract:
 // and of names, as its bar counts them), each entry counted whole once done.
-class Workforce {
+class RunWorkers {
  public:
-  Workforce(TMainForm& main, int count, bool extract, const std::vector<TEntryRecord>& entries, ProgressBar& bar)
+  RunWorkers(TMainForm& main, int count, bool extract, const std::vector<TEntryRecord>& entries, TerminalProgress& bar)
       : entries_(entries), bar_(bar), countNames_(extract) {
     const bool writeBehind = extract;
     for (int i = 0; i < std::max(std::min<int>(count, static_cast<int>(entries.size())), 1); ++i) {
@@ -100,7 +100,7 @@ class Workforce {
 
   TMainForm& Begin(int worker, size_t entry) {
     Worker& self = *workers_[static_cast<size_t>(worker)];
-    ThisWorkers<Worker>() = &self;
+    CurrentWorker<Worker>() = &self;
     self.entryDone = 0;
     self.form.CurrentFileName = platform::ArchiveTextToUtf8(FileNamePart(entries_[entry].Name));
     if (countNames_) done_ += entries_[entry].NameLength;
@@ -123,7 +123,7 @@ class Workforce {
 
  private:
   const std::vector<TEntryRecord>& entries_;
-  ProgressBar& bar_;
+  TerminalProgress& bar_;
   const bool countNames_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::atomic<int64_t> done_{0};
@@ -172,7 +172,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     EntryPlan& plan = plans[i];
     const std::string walkPart = PartFilePath(target);
     const std::string ownPart = target + kPartSuffix;
-    const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kRoomyPath;
+    const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kOwnPartPathLimit;
     plan.part = ownParts && ownFits && !taken.count(Folded(ownPart)) ? ownPart : walkPart;
 
     std::vector<size_t>& after = plan.after;
@@ -234,7 +234,7 @@ void RemoveLeftoverParts(const std::string& base, const std::vector<TEntryRecord
   }
 }
 
-void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar) {
+void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, TerminalProgress& bar) {
   BeginWalk(form);
   const std::string base = EntriesBaseFolder(form);
   const TEntryKeys keys = EntryKeysOf(form);
@@ -246,8 +246,8 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
   std::vector<Outcome> outcomes(entries.size());
   TKnownFolders folders;
   WorkerLock folderLock;
-  TaskBoard board(entries.size());
-  Workforce workforce(form, workers, true, entries, bar);
+  FinishedTasks board(entries.size());
+  RunWorkers workforce(form, workers, true, entries, bar);
   RunTasks(
       entries.size(), workers,
       [&](int worker, size_t i) {
@@ -270,10 +270,10 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
 }
 
 std::vector<std::string> TestEntriesTogether(
-    TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar,
+    TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, TerminalProgress& bar,
     const std::function<std::string(TMainForm& form, const TEntryRecord& entry)>& problemOf) {
   std::vector<std::string> problems(entries.size());
-  Workforce workforce(form, workers, false, entries, bar);
+  RunWorkers workforce(form, workers, false, entries, bar);
   RunTasks(
       entries.size(), workers,
       [&](int worker, size_t i) {

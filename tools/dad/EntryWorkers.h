@@ -30,19 +30,19 @@
 
 #include "archive/EntryTable.h"
 #include "archive/MainForm.h"
-#include "dad/ProgressBar.h"
+#include "dad/TerminalProgress.h"
 
 namespace dad {
 
 // ExtractEntries (archive/Entries.h) over the entries read already, on
 // `workers` workers: files, FailedEntries, MessageFilePath, RunAfterPath and
 // ExtractedFolder come out as ExtractEntries sets them.
-void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar);
+void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, TerminalProgress& bar);
 
 // problemOf(form, entry) for every entry on `workers` workers, each with a
 // form of its own; the answers in table order.
 std::vector<std::string> TestEntriesTogether(
-    TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, ProgressBar& bar,
+    TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, TerminalProgress& bar,
     const std::function<std::string(TMainForm& form, const TEntryRecord& entry)>& problemOf);
 
 // `requested` workers, or as many as the open files allow (each holds the

@@ -73,7 +73,7 @@ int RunExtract(const Invocation& invocation, Console& console) {
   int64_t total = 0;
   for (const TEntryRecord& entry : archive.Entries()) total += entry.NameLength + entry.Header.EncryptedSize;
   try {
-    ProgressBar bar(console, invocation.quiet, total);
+    TerminalProgress bar(console, invocation.quiet, total);
     const int workers = WorkersThatFit(invocation.jobs.value_or(DefaultWorkerCount()), true, console.err);
     RemoveLeftoverParts(EntriesBaseFolder(form), archive.Entries());
     if (console.catchInterruptions) CatchInterruptions();

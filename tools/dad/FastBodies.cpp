@@ -9,8 +9,6 @@
 
 namespace dad {
 
-namespace {
-
 using Chunk = std::vector<uint8_t>;
 
 // The plaintext of a body as the body copy reads it: pieces of kBodyPieceSize
@@ -64,6 +62,8 @@ struct ChunkSink {
   int64_t faultAt = -1;             // where dest first took no more
   std::atomic<bool> failed{false};  // the same, for the inflating thread to stop at
 };
+
+namespace {
 
 // dest as the body copy sees it when it runs again after the fast way
 // failed: the first `handed` bytes went to dest already (or up to `faultAt`,
@@ -147,6 +147,78 @@ bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, C
 
 }  // namespace
 
+bool FastBodies::MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
+                            int64_t& handed) {
+  // The worker's own two chunks, kept from one body to the next.
+  return InflateChunks(
+      form, inflater_, plainSize, inlineIn_, inlineOut_,
+      [&](Chunk& in) { return plain.Next(in) && check_.Feed(in.data(), in.size()); },
+      [&](Chunk& chunk) {
+        sink.Write(chunk);
+        return !sink.failed;
+      },
+      handed);
+}
+
+bool FastBodies::MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
+                               int64_t& handed) {
+  // Spares go back to the stage that fills them, so that the chunks are
+  // made once per body; a stage never holds more than the depth plus two.
+  HandOverQueue<Chunk> read(kHandOverDepth), readSpares(kHandOverDepth + 2);
+  HandOverQueue<Chunk> written(kHandOverDepth), writtenSpares(kHandOverDepth + 2);
+  StageThread reader([&] {
+    Chunk chunk;
+    while (true) {
+      readSpares.TryTake(chunk);
+      if (!plain.Next(chunk) || !check_.Feed(chunk.data(), chunk.size()) || !read.Put(std::move(chunk))) break;
+    }
+    read.End();
+  });
+  std::unique_ptr<StageThread> writer;
+  if (writeBehind_) {
+    writer = std::make_unique<StageThread>([&] {
+      Chunk chunk;
+      while (written.Take(chunk)) {
+        sink.Write(chunk);
+        writtenSpares.Put(std::move(chunk));
+      }
+    });
+  }
+  // Whatever way this ends, the reader stops and the writer drains.
+  struct Closing {
+    HandOverQueue<Chunk>& read;
+    HandOverQueue<Chunk>& written;
+    ~Closing() {
+      read.Stop();
+      written.End();
+    }
+  } closing{read, written};
+  Chunk in, out;
+  const bool taken = InflateChunks(
+      form, inflater_, plainSize, in, out,
+      [&](Chunk& chunk) {
+        if (!chunk.empty()) readSpares.Put(std::move(chunk));
+        return read.Take(chunk);
+      },
+      [&](Chunk& chunk) {
+        if (!writer) {
+          sink.Write(chunk);
+          return !sink.failed;
+        }
+        Chunk next;
+        writtenSpares.TryTake(next);
+        std::swap(chunk, next);
+        written.Put(std::move(next));
+        return !sink.failed;
+      },
+      handed);
+  read.Stop();
+  reader.Join();
+  written.End();
+  if (writer) writer->Join();
+  return taken;
+}
+
 std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
   if (!IsCompressed(header) || !FastInflater::Available() || form.SessionEnding) {
     return MoveBodyInPieces(form, header, TBodyCipher{key, {}, nullptr}, dest);
@@ -159,74 +231,9 @@ std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, co
   check_.Reset();
   ChunkSink sink(dest);
   int64_t handed = 0;
-  bool taken;
   const bool pipelined = kWorkersHaveThreads && std::max<int64_t>(header.EncryptedSize, header.PlainSize) >= kPipelineFrom;
-  if (!pipelined) {
-    // The worker's own two chunks, kept from one body to the next.
-    taken = InflateChunks(
-        form, inflater_, header.PlainSize, inlineIn_, inlineOut_,
-        [&](Chunk& in) { return plain.Next(in) && check_.Feed(in.data(), in.size()); },
-        [&](Chunk& chunk) {
-          sink.Write(chunk);
-          return !sink.failed;
-        },
-        handed);
-  } else {
-    // Spares go back to the stage that fills them, so that the chunks are
-    // made once per body; a stage never holds more than the depth plus two.
-    HandOver<Chunk> read(kHandOverDepth), readSpares(kHandOverDepth + 2);
-    HandOver<Chunk> written(kHandOverDepth), writtenSpares(kHandOverDepth + 2);
-    Companion reader([&] {
-      Chunk chunk;
-      while (true) {
-        readSpares.TryTake(chunk);
-        if (!plain.Next(chunk) || !check_.Feed(chunk.data(), chunk.size()) || !read.Put(std::move(chunk))) break;
-      }
-      read.End();
-    });
-    std::unique_ptr<Companion> writer;
-    if (writeBehind_) {
-      writer = std::make_unique<Companion>([&] {
-        Chunk chunk;
-        while (written.Take(chunk)) {
-          sink.Write(chunk);
-          writtenSpares.Put(std::move(chunk));
-        }
-      });
-    }
-    // Whatever way this ends, the reader stops and the writer drains.
-    struct Closing {
-      HandOver<Chunk>& read;
-      HandOver<Chunk>& written;
-      ~Closing() {
-        read.Stop();
-        written.End();
-      }
-    } closing{read, written};
-    Chunk in, out;
-    taken = InflateChunks(
-        form, inflater_, header.PlainSize, in, out,
-        [&](Chunk& chunk) {
-          if (!chunk.empty()) readSpares.Put(std::move(chunk));
-          return read.Take(chunk);
-        },
-        [&](Chunk& chunk) {
-          if (!writer) {
-            sink.Write(chunk);
-            return !sink.failed;
-          }
-          Chunk next;
-          writtenSpares.TryTake(next);
-          std::swap(chunk, next);
-          written.Put(std::move(next));
-          return !sink.failed;
-        },
-        handed);
-    read.Stop();
-    reader.Join();
-    written.End();
-    if (writer) writer->Join();
-  }
+  bool taken = pipelined ? MovePipelined(form, header.PlainSize, plain, sink, handed)
+                         : MoveInline(form, header.PlainSize, plain, sink, handed);
   // The reader is done: what the check walked is all it will walk.
   taken = taken && check_.Finish();
   if (taken && sink.faultAt < 0) {

@@ -29,6 +29,9 @@ constexpr size_t kHandOverDepth = 2;
 // writer threads; a smaller one moves on its worker's thread alone.
 constexpr int64_t kPipelineFrom = 2 * kFastChunkSize;
 
+class PlainChunks;
+struct ChunkSink;
+
 class FastBodies : public TBodyEngine {
  public:
   // writeBehind: dest is a file, written on a thread of its own while a
@@ -38,6 +41,12 @@ class FastBodies : public TBodyEngine {
   std::string MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) override;
 
  private:
+  // The body's chunks inflated on the worker's thread alone, or with a
+  // reading and a writing stage beside it (docs/architecture.md); true when
+  // the body was taken whole. `handed`: the plaintext bytes given to `sink`.
+  bool MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink, int64_t& handed);
+  bool MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink, int64_t& handed);
+
   const bool writeBehind_;
   FastInflater inflater_;
   DeflateCheck check_;  // beside the inflater: it refuses what zlib refuses

@@ -22,7 +22,7 @@
 #include "dad/PasswordStrength.h"
 #include "dad/PlainInfoText.h"
 #include "dad/Password.h"
-#include "dad/ProgressBar.h"
+#include "dad/TerminalProgress.h"
 #include "dad/ThemeLogo.h"
 #include "dad/Themes.h"
 #include "dad/Workers.h"
@@ -203,7 +203,7 @@ ArchiveLayout WriteWithProgress(const ArchiveSpec& spec, const std::string& path
   std::vector<int64_t> ends;
   int64_t total = FileSizeOf(spec.stubPath);
   for (const PackInput& file : files) ends.push_back(total += FileSizeOf(file.hostPath));
-  ProgressBar bar(console, false, total);
+  TerminalProgress bar(console, false, total);
   return WorkWhileWaiting([&] { return WriteArchive(spec, path); },
                    [&] {
                      int64_t written = FileSizeOf(path);

@@ -42,7 +42,7 @@ std::string EntryProblem(TMainForm& form, const TEntryKeys& keys, const TEntryRe
   return problem;
 }
 
-std::vector<Finding> TestEntries(ArchiveFile& archive, ProgressBar& bar, int workers) {
+std::vector<Finding> TestEntries(ArchiveFile& archive, TerminalProgress& bar, int workers) {
   const TEntryKeys keys = archive.Keys();
   std::vector<Finding> findings;
   if (workers > 1) {
@@ -93,7 +93,7 @@ int RunTest(const Invocation& invocation, Console& console) {
   for (const TEntryRecord& entry : archive.Entries()) total += entry.Header.EncryptedSize;
   std::vector<Finding> findings;
   {
-    ProgressBar bar(console, invocation.quiet || invocation.json, total);
+    TerminalProgress bar(console, invocation.quiet || invocation.json, total);
     if (console.catchInterruptions) CatchInterruptions();
     findings = TestEntries(archive, bar, WorkersThatFit(invocation.jobs.value_or(DefaultWorkerCount()), false, console.err));
   }

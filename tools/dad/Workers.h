@@ -31,7 +31,7 @@ namespace dad {
 // What one worker set for itself, for a callback that gets no context (the
 // extractor's progress procedures are plain function pointers).
 template <typename T>
-T*& ThisWorkers() {
+T*& CurrentWorker() {
   static thread_local T* value = nullptr;
   return value;
 }
@@ -52,9 +52,9 @@ class WorkerLock {
 // Which tasks of a run have finished, for a task that may start only after
 // some earlier ones. RunTasks hands tasks out in order, so the earliest task
 // not finished never waits: a run cannot lock itself up.
-class TaskBoard {
+class FinishedTasks {
  public:
-  explicit TaskBoard(size_t count) : finished_(count, 0) {}
+  explicit FinishedTasks(size_t count) : finished_(count, 0) {}
 
   void Finish(size_t task) {
     {
@@ -125,9 +125,9 @@ void RunTasks(size_t count, int workers, Task&& task, Waiting&& waiting, std::ch
 // way: a giver that runs ahead waits. Without threads nothing waits (and
 // nothing should hand over more than it takes back at once).
 template <typename Piece>
-class HandOver {
+class HandOverQueue {
  public:
-  explicit HandOver(size_t depth) : depth_(depth) {}
+  explicit HandOverQueue(size_t depth) : depth_(depth) {}
 
   // False, and the piece is dropped, once the taker has stopped.
   bool Put(Piece&& piece) {
@@ -183,14 +183,14 @@ class HandOver {
 
 // `work` on a thread of its own, joined at the latest when this goes.
 // Without threads `work` runs at once, on the caller's thread.
-class Companion {
+class StageThread {
  public:
-  explicit Companion(std::function<void()> work) {
+  explicit StageThread(std::function<void()> work) {
     thread_ = WorkerThread(std::move(work));
   }
-  ~Companion() { Join(); }
-  Companion(const Companion&) = delete;
-  Companion& operator=(const Companion&) = delete;
+  ~StageThread() { Join(); }
+  StageThread(const StageThread&) = delete;
+  StageThread& operator=(const StageThread&) = delete;
 
   void Join() {
     if (thread_.joinable()) thread_.join();

@@ -1,4 +1,4 @@
-#include "dad/ProgressBar.h"
+#include "dad/TerminalProgress.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,12 +44,12 @@ std::string ProgressLine(const std::string& file, int percent, double bytesPerSe
   return line + TailThatFits(file, width - line.size());
 }
 
-ProgressBar::ProgressBar(Console& console, bool quiet, int64_t total)
+TerminalProgress::TerminalProgress(Console& console, bool quiet, int64_t total)
     : console_(console), shown_(console.showProgress && !quiet), total_(total) {
   start_ = lastDraw_ = platform::Milliseconds();
 }
 
-void ProgressBar::Update(const std::string& file, int64_t done) {
+void TerminalProgress::Update(const std::string& file, int64_t done) {
   if (!shown_) return;
   const uint32_t now = platform::Milliseconds();
   if (drawn_ && file == lastFile_ && now - lastDraw_ < 100) return;
@@ -63,7 +63,7 @@ void ProgressBar::Update(const std::string& file, int64_t done) {
   drawn_ = true;
 }
 
-void ProgressBar::Finish() {
+void TerminalProgress::Finish() {
   if (shown_ && drawn_) console_.err << "\r\x1b[K" << std::flush;
   shown_ = false;
 }

@@ -11,12 +11,12 @@
 
 namespace dad {
 
-class ProgressBar {
+class TerminalProgress {
  public:
-  ProgressBar(Console& console, bool quiet, int64_t total);
-  ~ProgressBar() { Finish(); }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
+  TerminalProgress(Console& console, bool quiet, int64_t total);
+  ~TerminalProgress() { Finish(); }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
 
   // `done` bytes of the total so far; `file` (UTF-8) is being worked on.
   void Update(const std::string& file, int64_t done);
