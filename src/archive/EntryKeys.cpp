@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ByteOrder.h"
 #include "crypto/Hkdf.h"
 #include "crypto/HmacSha256.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "archive/EntryBody.h"
-#include "platform/ByteOrder.h"
 #include "base/Exception.h"
 #include "crypto/DecryptStream.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

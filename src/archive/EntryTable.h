@@ -15,11 +15,11 @@
 #include "crypto/HmacSha256.h"
 
 struct TEntryTablePlace {
-  int32_t Length = 0;      // TableLength, its count word included
+  int32_t Length = 0;  // TableLength, its count word included
   int32_t EntryCount = 0;
-  int64_t Start = 0;       // file offset of EntryCount
-  int64_t End = 0;         // file offset of the TableLength word
-  bool Hardened = false;   // every entry ends in its tag
+  int64_t Start = 0;      // file offset of EntryCount
+  int64_t End = 0;        // file offset of the TableLength word
+  bool Hardened = false;  // every entry ends in its tag
 };
 
 struct TEntryRecord {

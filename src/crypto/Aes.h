@@ -27,8 +27,7 @@ void DecryptBlock(const uint8_t in[kAesBlockSize], const TKeySchedule& schedule,
 // CBC over `blocks` whole blocks of `data`, in place, with an inverted schedule.
 // `chain` holds the previous ciphertext block (the IV at the start) and is left
 // at the last one, so runs can follow one another. Runs on the active path.
-void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[kAesBlockSize], uint8_t* data,
-                      int64_t blocks);
+void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[kAesBlockSize], uint8_t* data, int64_t blocks);
 
 // Table: the portable lookup-table code, on every CPU. Hardware: the CPU's AES
 // instructions (AES-NI, and VAES where present), used by default where CPUID

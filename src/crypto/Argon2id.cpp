@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/ByteOrder.h"
 #include "crypto/Blake2b.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -124,12 +124,10 @@ struct TInstance {
 };
 
 // Where in a lane the reference block lies (RFC 9106, 3.4.1.2).
-uint32_t ReferenceIndex(const TInstance& a, uint32_t pass, uint32_t slice, uint32_t index, uint32_t j1,
-                        bool sameLane) {
+uint32_t ReferenceIndex(const TInstance& a, uint32_t pass, uint32_t slice, uint32_t index, uint32_t j1, bool sameLane) {
   uint32_t area;
   if (pass == 0) {
-    area = slice == 0 ? index - 1
-                      : slice * a.segmentLength + (sameLane ? index - 1 : (index == 0 ? uint32_t(-1) : 0));
+    area = slice == 0 ? index - 1 : slice * a.segmentLength + (sameLane ? index - 1 : (index == 0 ? uint32_t(-1) : 0));
   } else {
     area = a.laneLength - a.segmentLength + (sameLane ? index - 1 : (index == 0 ? uint32_t(-1) : 0));
   }
@@ -174,8 +172,8 @@ bool FillSegment(TInstance& a, uint32_t pass, uint32_t lane, uint32_t slice) {
     }
     const uint32_t referenceLane =
         pass == 0 && slice == 0 ? lane : static_cast<uint32_t>((pseudoRandom >> 32) % a.lanes);
-    const uint32_t referenceIndex = ReferenceIndex(a, pass, slice, i, static_cast<uint32_t>(pseudoRandom),
-                                                   referenceLane == lane);
+    const uint32_t referenceIndex =
+        ReferenceIndex(a, pass, slice, i, static_cast<uint32_t>(pseudoRandom), referenceLane == lane);
     Compress(previous, a.At(referenceLane, referenceIndex), a.At(lane, index), pass != 0);
     if (!a.Filled()) return false;
   }
@@ -226,8 +224,8 @@ const char* Argon2ParameterProblem(const TArgon2Parameters& p) {
   return nullptr;
 }
 
-TArgon2Result Argon2id(const TArgon2Parameters& parameters, const TArgon2Input& input, uint8_t* tag,
-                       size_t tagSize, const TArgon2Progress& progress) {
+TArgon2Result Argon2id(const TArgon2Parameters& parameters, const TArgon2Input& input, uint8_t* tag, size_t tagSize,
+                       const TArgon2Progress& progress) {
   if (Argon2ParameterProblem(parameters) || input.Salt.size() < 8 || tagSize < 4 || tagSize > 0xFFFFFFFF) {
     return TArgon2Result::Refused;
   }

@@ -63,8 +63,8 @@ class TProgressReport {
 
 }  // namespace
 
-void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv,
-                   TStream& dest, TProgressProc progress) {
+void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv, TStream& dest,
+                   TProgressProc progress) {
   TCbcDecryptor decryptor(key, iv);
   if (progress) progress(0);
 

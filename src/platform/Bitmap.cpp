@@ -66,16 +66,11 @@ bool SupportedSize(int32_t width, int32_t height) {
 // Which compression goes with which depth; RLE rows can only be bottom-up.
 bool SupportedCompression(uint32_t compression, uint16_t bits, int32_t height) {
   switch (compression) {
-    case kBiRgb:
-      return true;
-    case kBiBitfields:
-      return bits == 16 || bits == 32;
-    case kBiRle8:
-      return bits == 8 && height > 0;
-    case kBiRle4:
-      return bits == 4 && height > 0;
-    default:
-      return false;
+    case kBiRgb: return true;
+    case kBiBitfields: return bits == 16 || bits == 32;
+    case kBiRle8: return bits == 8 && height > 0;
+    case kBiRle4: return bits == 4 && height > 0;
+    default: return false;
   }
 }
 

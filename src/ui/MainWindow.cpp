@@ -90,7 +90,8 @@ Control* AddButton(TMainForm& form, int id, const char* caption, platform::Rect 
 // The order of creation is the tab order and decides which control takes over
 // the panel's colour and font.
 void BuildPanelControls(TMainForm& form) {
-  form.DestinationLabel = AddLabel(form, ids::DestinationLabel, "Zielverzeichnis:", 16, 96, LabelWidth::Fitted, Weight::Bold);
+  form.DestinationLabel =
+      AddLabel(form, ids::DestinationLabel, "Zielverzeichnis:", 16, 96, LabelWidth::Fitted, Weight::Bold);
   form.StatusLabel = AddLabel(form, ids::StatusLabel, "", 16, 152, LabelWidth::Fixed, Weight::Normal);
   form.PasswordLabel = AddLabel(form, ids::PasswordLabel, "Passwort:", 16, 16, LabelWidth::Fitted, Weight::Bold);
   form.PasswordEdit = AddEdit(form, ids::PasswordEdit, 40, kPanelColor);

@@ -24,8 +24,8 @@ namespace dad {
 struct BlockFacts {
   int32_t compressedSize = 0;  // as stored in the block header
   int32_t plainSize = 0;
-  int64_t inflatedSize = 0;    // what the extractor got out of it
-  bool damaged = false;        // stored, but nothing could be taken from it
+  int64_t inflatedSize = 0;  // what the extractor got out of it
+  bool damaged = false;      // stored, but nothing could be taken from it
 };
 
 struct ArchiveFacts {

@@ -65,8 +65,7 @@ std::optional<ColorSetting> ParseColorSetting(const std::string& text, std::stri
     error = "unknown colour field '" + name + "' (see dad pack --help)";
     return std::nullopt;
   }
-  std::optional<uint32_t> value =
-      equals == std::string::npos ? std::nullopt : ParseColorValue(text.substr(equals + 1));
+  std::optional<uint32_t> value = equals == std::string::npos ? std::nullopt : ParseColorValue(text.substr(equals + 1));
   if (!value) {
     error = "bad colour '" + text + "': the value must be #RRGGBB or sys:N (N from 0 to 255)";
     return std::nullopt;

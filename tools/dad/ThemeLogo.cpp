@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/ByteOrder.h"
 #include "dad/Themes.h"
+#include "platform/ByteOrder.h"
 #include "ui/LogoBox.h"
 
 namespace dad {
