@@ -27,6 +27,8 @@ make_payload() {
 stub_tree() { echo "$packed/bench-stub${2:+-$2}-tree-$1.exe"; }    # ARCH [hardened]
 stub_small() { echo "$packed/bench-stub${2:+-$2}-small-$1.exe"; }  # ARCH [hardened]
 nsis_tree() { echo "$packed/bench-nsis-tree-$1.exe"; }             # ARCH
+# The fixed cost's peer: an installer that writes nothing.
+nsis_empty() { echo "$packed/bench-nsis-empty-$1.exe"; }            # ARCH
 declare -A nsis_target=([win64]=amd64-unicode [win32]=x86-unicode)
 
 # The peers' archives depend on the payload alone; dad's on the commit too.
@@ -51,6 +53,9 @@ pack_inputs() {
   pack_big
   for arch in "${wine_archs[@]}"; do
     [ -e "$packed/nsis-$arch-made" ] || pack_installer "$arch"
+    [ -e "$(nsis_empty "$arch")" ] ||
+      quietly "$work/nsis-$arch.log" makensis -V2 -DOUT="$(nsis_empty "$arch")" -DTARGET="${nsis_target[$arch]}" \
+        "$bench/empty-installer.nsi"
   done
   cd - >/dev/null
 }

@@ -3,7 +3,11 @@
 # MB/s of SECONDS for the payload, or for BYTES.
 mb_per_s() { awk -v b="${3:-$payload_bytes}" -v s="$1" 'BEGIN { printf "%.1f", b / 1e6 / s }'; }  # SECONDS _ [BYTES]
 
+# Runs left out (BENCH_WINE_ONLY) print no row.
+measured_label() { [ -n "${wall[$1]:-}" ]; }  # LABEL
+
 row() {  # TEXT LABEL [BYTES]
+  measured_label "$2" || return 0
   local times=${wall[$2]} best
   best=$(tr ' ' '\n' <<<"$times" | grep . | sort -g | head -n 1)
   printf '  %-40s %9s %9s %8.2f %9.1f\n' "$1" "$(mb_per_s "$(median "$times")" "" "${3:-}")" \
@@ -13,6 +17,7 @@ row() {  # TEXT LABEL [BYTES]
 # The median wall seconds of a hardened run beside the plain one, and what
 # the hardened form adds: on a package of one small file, the key's derivation.
 derivation_row() {  # TEXT HARDENED-LABEL PLAIN-LABEL
+  measured_label "$2" && measured_label "$3" || return 0
   local hardened plain
   hardened=$(median "${wall[$2]}")
   plain=$(median "${wall[$3]}")
@@ -20,13 +25,23 @@ derivation_row() {  # TEXT HARDENED-LABEL PLAIN-LABEL
     "$(awk -v h="$hardened" -v p="$plain" 'BEGIN { print h - p }')" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')"
 }
 
+# Seconds in place of MB/s, for a run whose work is its start and end.
+seconds_row() {  # TEXT LABEL
+  measured_label "$2" || return 0
+  printf '  %-40s %9.3f %9.3f %8.2f %9.1f\n' "$1" "$(median "${wall[$2]}")" \
+    "$(tr ' ' '\n' <<<"${wall[$2]}" | grep . | sort -g | head -n 1)" "$(median "${cpu[$2]}")" \
+    "$(awk -v k="${peak[$2]:-0}" 'BEGIN { print k / 1024 }')"
+}
+
 # The highest peak of a run against its goal in MiB.
 peak_row() {  # TEXT LABEL GOAL-MIB
+  measured_label "$2" || return 0
   printf '  %-44s %7.1f MiB   goal: at most %s MiB (%s)\n' "$1" "$(awk -v k="${peak[$2]}" 'BEGIN { print k / 1024 }')" "$3" \
     "$(awk -v k="${peak[$2]}" -v g="$3" 'BEGIN { print (k / 1024 <= g) ? "met" : "missed by " sprintf("%.1f", k / 1024 - g) " MiB" }')"
 }
 
 ratio() {  # TEXT OURS PEER GOAL
+  measured_label "$2" && measured_label "$3" || return 0
   printf '  %-44s %6.2fx %6.2fx   %s\n' "$1" \
     "$(awk -v a="$(median "${wall[$3]}")" -v b="$(median "${wall[$2]}")" 'BEGIN { print a / b }')" \
     "$(awk -v a="$(median "${cpu[$3]}")" -v b="$(median "${cpu[$2]}")" 'BEGIN { print a / b }')" "$4"
@@ -72,6 +87,12 @@ print_table() {
     row "NSIS zlib installer (${nsis_target[$arch]%-*}) under ${wine_name[$arch]}" "tree nsis $arch"
   done
   has_wine win32 || echo "  (no wine32 rows: this machine refuses 32-bit programs)"
+  printf '%-42s %9s %9s\n' "fixed cost: one small file, seconds" "median" "best"
+  for arch in "${wine_archs[@]}"; do
+    seconds_row "ombrix.exe (${arch#win}-bit), start + OK to end" "small stub $arch"
+    seconds_row "ombrix.exe (${arch#win}-bit), OK to end" "small stub $arch after ok"
+    seconds_row "empty NSIS installer (${nsis_target[$arch]%-*})" "empty nsis $arch"
+  done
   echo
   printf '  %-40s %9s %9s %9s %9s\n' "key derivation: one small file" "hardened" "plain" "added s" "peak MiB"
   derivation_row "dad extract" "small dad hardened" "small dad"
@@ -86,6 +107,7 @@ print_table() {
   ratio "dad extract vs openssl | zlib-flate" "single dad" "single pipe" "1.2x"
   for arch in "${wine_archs[@]}"; do
     ratio "ombrix.exe vs NSIS installer, ${wine_name[$arch]}, tree" "tree stub $arch" "tree nsis $arch" "1.5x"
+    ratio "ombrix.exe one file vs empty NSIS, ${wine_name[$arch]}" "small stub $arch" "empty nsis $arch" "-"
   done
   echo
   echo "peak memory"
@@ -126,6 +148,8 @@ every 50 ms; wineserver's share is not counted. A hardened package is the same p
 dad pack --hardened (Argon2id at its defaults, an HMAC on every entry); its runs include the key's
 derivation. The key derivation rows run a package of one small file, hardened and plain, whose time
 is mostly the program's start and, hardened, the derivation: "added s" is the median difference; the
-stub's time there is its window's as above.
+stub's time there is its window's as above. The fixed cost: the stub on that package
+of one small file, whose time from OK to its exit includes starting its completion action (the
+file explorer), beside a silent NSIS installer that writes nothing.
 NOTE
 }

@@ -131,6 +131,7 @@ run_driven_end() {  # LABEL SECONDS
 
 # The stub through a whole run: start, window, password and destination typed,
 # OK clicked, to its exit, under ARCH's Wine. The typing is left out of the time.
+# after_ok holds the part from the click to its exit.
 time_stub() {  # LABEL ARCH PROGRAM DESTINATION
   local program=$3 started shown clicked ended
   run_driven_start "$2" "$program"
@@ -146,6 +147,7 @@ time_stub() {  # LABEL ARCH PROGRAM DESTINATION
   ended=$EPOCHREALTIME
   run_driven_end "$1" "$(awk -v a="$started" -v b="$shown" -v c="$clicked" -v d="$ended" \
     'BEGIN { print (b - a) + (d - c) }')"
+  after_ok=$(awk -v c="$clicked" -v d="$ended" 'BEGIN { print d - c }')
 }
 
 # A silent installer, started by the same driver, to its exit.

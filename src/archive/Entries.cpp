@@ -57,17 +57,47 @@ class TOpenPartFile {
 
 }  // namespace
 
-// Streamed beside the target and moved over it once complete (see kPartSuffix).
-std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                           const std::string& path, const std::string& part) {
-  auto note = [&](TPartFileStep step) {
-    if (form.PartFileNoted) form.PartFileNoted(form, part, step);
-  };
+namespace {
+
+void NotePartFile(TMainForm& form, const std::string& part, TPartFileStep step) {
+  if (form.PartFileNoted) form.PartFileNoted(form, part, step);
+}
+
+// A target that does not exist yet is made under its own name, one path call,
+// and marked to be deleted when closed until its body is whole, so that a
+// failure, a crash or a kill leaves nothing. False when it could not be made
+// so (a file of that name exists, or the system lacks the mark): nothing was
+// read or written then. True with the entry's outcome in `problem` otherwise.
+bool WriteNewFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, const std::string& path,
+                  std::string& problem) {
+  {
+    NotePartFile(form, path, TPartFileStep::Making);
+    TFileStream file(path, TFileStream::Mode::CreateNew);
+    NotePartFile(form, path, file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
+    if (!file.IsOpen()) return false;
+    TOpenPartFile open(form, file, path);
+    if (!ReadEntryContent(form, entry, keys, file, &problem)) {
+      // the file goes as it is closed
+    } else if (!file.KeepOnClose()) {
+      problem = "the file cannot be put in place";
+    } else if (!file.Close()) {
+      problem = "the file cannot be written whole";
+      platform::DeleteFile(path);  // made by this walk: nothing older is lost
+    }
+  }
+  NotePartFile(form, path, TPartFileStep::Gone);
+  return true;
+}
+
+// Streamed beside the existing target and moved over it once complete (see
+// kPartSuffix). Replacing a read-only file is refused here (MoveFileReplacing).
+std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                 const std::string& path, const std::string& part) {
   std::string problem;
   {
-    note(TPartFileStep::Making);
+    NotePartFile(form, part, TPartFileStep::Making);
     TFileStream file(part, TFileStream::Mode::Create);
-    note(file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
+    NotePartFile(form, part, file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
     TOpenPartFile open(form, file, part);
     if (!file.IsOpen()) {
       problem = "the file cannot be created";
@@ -77,8 +107,17 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEn
   }
   if (problem.empty() && !platform::MoveFileReplacing(part, path)) problem = "the file cannot be put in place";
   if (!problem.empty()) platform::DeleteFile(part);
-  note(TPartFileStep::Gone);
+  NotePartFile(form, part, TPartFileStep::Gone);
   return problem;
+}
+
+}  // namespace
+
+std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                           const std::string& path, const std::string& part) {
+  std::string problem;
+  if (WriteNewFile(form, entry, keys, path, problem)) return problem;
+  return WriteThroughPartFile(form, entry, keys, path, part);
 }
 
 void BeginWalk(TMainForm& form) {

@@ -12,9 +12,10 @@
 // else ExeFolder) until the table ends or AbortRequested is seen before an
 // entry. An entry that cannot be decrypted, inflated or written whole, or whose
 // stored name is refused, is not written and is added to FailedEntries with the
-// reason; the walk goes on. Its file is streamed to a part file beside the
-// target and moved into place once complete, so that no partial file stays
-// (the entry's folders do, made before its body is read). Sets MessageFilePath
+// reason; the walk goes on. No partial file stays (the entry's folders do,
+// made before its body is read): a new file is written under its own name,
+// marked to be deleted when closed until it is whole, and a file that replaces
+// another is streamed to a part file beside it and moved over it once complete. Sets MessageFilePath
 // and RunAfterPath from written entries only, and ExtractedFolder when the walk
 // ends.
 // Raises Exception for a damaged table (a length that does not fit inside it)
@@ -29,19 +30,22 @@ int OverallPercent(int64_t done, int32_t tableLength);
 // (dad's workers), which must come to what ExtractEntries comes to.
 // The folder the entries are written under.
 std::string EntriesBaseFolder(const TMainForm& form);
-// Each file is written beside its target under this suffix and moved over the
-// target once complete, so that a failed write leaves neither a truncated file
-// nor a destroyed older one.
+// A file that replaces another is written beside it under this suffix and
+// moved over it once complete, so that a failed write leaves neither a
+// truncated file nor a destroyed older one.
 constexpr char kPartSuffix[] = ".ombrix-part";
 // The part file ExtractEntries writes `target` under.
 std::string PartFilePath(const std::string& target);
-// Closes and removes the part file the walk is writing, if any. Windows may
+// Closes and removes the file the walk is writing, if any (a new target, which
+// its mark removes as it is closed, or a part file). Windows may
 // end the process as soon as the end of the session has been answered, so
 // the part file goes before the answer, not once the run has unwound; the
 // walk then finds its file closed and gives the entry up.
 void RemoveOpenPartFile(TMainForm& form);
-// The body of an entry streamed into the part file `part` beside `path` and
-// moved over `path` once whole: why it was not written, or "".
+// The body of an entry written to `path`: under its own name, marked to be
+// deleted when closed until whole, where no file of that name exists (one path
+// call); else streamed into the part file `part` beside it and moved over it
+// once whole. Why it was not written, or "".
 std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                            const std::string& path, const std::string& part);
 // One entry written as ExtractEntries writes it: outputPath(problem) gives its

@@ -105,12 +105,13 @@ struct TMainForm {
   // (dad's workers: threads and a faster inflater). The stub sets none: its
   // bodies move piece by piece on its one thread, with zlib.
   TBodyEngine* BodyEngine = nullptr;
-  // Told of each part file the walk writes: before it is made, once it is
-  // made (or could not be), and once it is gone (moved over its target or
+  // Told of each file the walk writes before it is whole (a new target under
+  // its mark, or a part file): before it is made, once it is made (or could
+  // not be), and once it is gone or whole (kept, moved over its target or
   // removed), so that a program that is interrupted (dad) can remove the
   // ones still there.
   void (*PartFileNoted)(TMainForm& form, const std::string& part, TPartFileStep step) = nullptr;
-  // The part file while the walk writes it, so that the end of the session can
+  // The file the walk writes (see PartFileNoted), so that the end of the session can
   // close and remove it at once (see RemoveOpenPartFile).
   TFileStream* OpenPartFile = nullptr;
   std::string OpenPartPath;

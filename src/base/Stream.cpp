@@ -129,8 +129,23 @@ bool TMemoryStream::LoadFromFile(const std::string& path) {
 
 // --- TFileStream -------------------------------------------------------------
 
-TFileStream::TFileStream(const std::string& path, Mode mode)
-    : file_(mode == Mode::OpenRead ? platform::OpenFileForReading(path) : platform::CreateFileForWriting(path)) {}
+namespace {
+
+platform::FileHandle OpenFile(const std::string& path, TFileStream::Mode mode) {
+  switch (mode) {
+    case TFileStream::Mode::OpenRead:
+      return platform::OpenFileForReading(path);
+    case TFileStream::Mode::Create:
+      return platform::CreateFileForWriting(path);
+    case TFileStream::Mode::CreateNew:
+      return platform::CreateNewFileDeletedOnClose(path);
+  }
+  return platform::kNoFile;
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const std::string& path, Mode mode) : file_(OpenFile(path, mode)) {}
 
 TFileStream::~TFileStream() { Close(); }
 

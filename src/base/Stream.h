@@ -70,10 +70,12 @@ class TMemoryStream : public TStream {
 
 class TFileStream : public TStream {
  public:
-  enum class Mode { OpenRead, Create };
+  enum class Mode { OpenRead, Create, CreateNew };
 
   // OpenRead: read access, others may read and write (the program's own file).
-  // Create: creates or replaces, no sharing. A failure leaves IsOpen() false.
+  // Create: creates or replaces, no sharing. CreateNew: a new file only, no
+  // sharing, deleted when closed unless KeepOnClose was called first
+  // (platform::CreateNewFileDeletedOnClose). A failure leaves IsOpen() false.
   TFileStream(const std::string& path, Mode mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
@@ -87,6 +89,8 @@ class TFileStream : public TStream {
   // Closes the file (reads and writes then do nothing); false when it was not
   // open or the system reports a failure of the file.
   bool Close();
+  // A CreateNew file stays once closed; false when it cannot (it then goes).
+  bool KeepOnClose() { return platform::KeepFileOnClose(file_); }
 
  private:
   platform::FileHandle file_;

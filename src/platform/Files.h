@@ -22,6 +22,17 @@ FileHandle OpenFileForReading(const std::string& path);
 // GENERIC_WRITE, no sharing, CREATE_ALWAYS: creates or replaces, but never a
 // read-only file (see MoveFileReplacing).
 FileHandle CreateFileForWriting(const std::string& path);
+// A new file only (CREATE_NEW), for writing and DELETE, no sharing, marked to
+// be deleted when it is closed: whatever ends the writing early, a failure, a
+// crash or a kill, leaves no file of that name. kNoFile when a file or folder
+// of that name exists, when it cannot be made, or where the system cannot
+// mark it (the win32 backend before Windows Vista); nothing is left then.
+// The headless backend makes the file without a name (O_TMPFILE) and gives it
+// its name when the mark is cleared, which Linux offers in place of the mark.
+FileHandle CreateNewFileDeletedOnClose(const std::string& path);
+// Clears that mark: the file stays once it is closed. False when the mark
+// cannot be cleared (the file then goes when it is closed).
+bool KeepFileOnClose(FileHandle file);
 // Return the count moved; 0 at the end, on an error or for kNoFile.
 int32_t ReadFile(FileHandle file, void* buffer, int32_t count);
 int32_t WriteFile(FileHandle file, const void* buffer, int32_t count);

@@ -268,27 +268,26 @@ TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
   Prepare(Spec({CompressedEntry("C:\\gross.bin", zeros), StoredEntry("C:\\b.txt", "beta")}), "geheim",
           Folder("out"));
   std::string statusAtClick;
-  std::error_code noPart;
-  uintmax_t writtenAtClick = 0;
+  int64_t writtenAtClick = -1;
   headless::QueueEventAtPump(10, [&] {
     statusAtClick = form_->StatusLabel->Text();
-    writtenAtClick = std::filesystem::file_size(temp_->File("out/~.ombrix-part"), noPart);
+    if (form_->OpenPartFile != nullptr) writtenAtClick = form_->OpenPartFile->Size();
     form_->AbortRequested = true;
   });
 
   RunExtraction(*form_);
 
   EXPECT_EQ(statusAtClick, "Dekomprimiere gross.bin");
-  ASSERT_FALSE(noPart) << "the click came outside the entry";
-  EXPECT_GT(writtenAtClick, 0u);
-  EXPECT_LT(writtenAtClick, zeros.size() / 4);
+  ASSERT_GE(writtenAtClick, 0) << "the click came outside the entry";
+  EXPECT_GT(writtenAtClick, 0);
+  EXPECT_LT(writtenAtClick, static_cast<int64_t>(zeros.size() / 4));
   EXPECT_EQ(FilesWritten(), std::set<std::string>{"out/gross.bin"});
   EXPECT_TRUE(Content(Folder("out\\gross.bin")) == zeros);  // whole (not printed: 32 MiB)
   EXPECT_EQ(Recorded(), (Events{"beep 0", "close"}));
 }
 
 // The session ends while an entry is inflated: the entry is given up and its
-// part file removed before the end of the session is answered, no later one is begun, nothing is shown, sounded or
+// file closed and removed before the end of the session is answered, no later one is begun, nothing is shown, sounded or
 // opened, and the window, which holds the program file, is released only once
 // the run has returned to the message loop.
 TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
@@ -296,6 +295,7 @@ TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
           "geheim", Folder("out"));
   std::string statusAtEnd;
   std::set<std::string> filesAtEnd, filesAfterTheAnswer;
+  bool writingAtEnd = false, writingAfterTheAnswer = true;
   bool runReturnedWithTheStream = false;
   headless::QueueEvent([&] {
     form_->OkButton->OnClick();
@@ -304,15 +304,20 @@ TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
   headless::QueueEventAtPump(12, [&] {
     statusAtEnd = form_->StatusLabel->Text();
     filesAtEnd = FilesWritten();
+    writingAtEnd = form_->OpenPartFile != nullptr && form_->OpenPartFile->IsOpen();
     headless::EndSession(*form_->MainForm);
     filesAfterTheAnswer = FilesWritten();  // Windows may end the process from here on
+    writingAfterTheAnswer = form_->OpenPartFile != nullptr;
   });
 
   EXPECT_EQ(platform::RunMessageLoop(*form_->MainForm), 0);
 
   EXPECT_EQ(statusAtEnd, "Dekomprimiere gross.txt");
-  EXPECT_EQ(filesAtEnd, std::set<std::string>{"out/~.ombrix-part"});
+  // The new file has no name until it is whole (see CreateNewFileDeletedOnClose).
+  EXPECT_EQ(filesAtEnd, std::set<std::string>{});
+  EXPECT_TRUE(writingAtEnd);
   EXPECT_EQ(filesAfterTheAnswer, std::set<std::string>{});
+  EXPECT_FALSE(writingAfterTheAnswer);
   EXPECT_EQ(FilesWritten(), std::set<std::string>{});
   EXPECT_EQ(Recorded(), Events{});
   EXPECT_TRUE(runReturnedWithTheStream);

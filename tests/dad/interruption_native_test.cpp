@@ -1,7 +1,8 @@
-// dad interrupted while it writes: the real program, signalled once part
-// files are there, must end with 128 and the signal's number, say so, and
-// leave no part file; and part files a killed run left are removed when the
-// same targets are written again.
+// dad interrupted while it writes: the real program, signalled once it
+// writes, must end with 128 and the signal's number, say so, and leave no
+// file that is not whole (killed, it leaves none either: a new file has no
+// name until it is whole); and part files a killed run left are removed when
+// the same targets are written again.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -35,11 +36,23 @@ std::vector<std::string> PartFilesUnder(const std::string& root) {
   return parts;
 }
 
+constexpr size_t kBigSize = 48 << 20;
+
+// The files under `root` that are not whole.
+std::vector<std::string> PartialFilesUnder(const std::string& root) {
+  std::vector<std::string> partial;
+  if (!fs::exists(root)) return partial;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && entry.file_size() != kBigSize) partial.push_back(entry.path().string());
+  }
+  return partial;
+}
+
 WriterEntry Big(const std::string& name, uint32_t seed) {
   NoiseSource noise(seed);
   WriterEntry entry;
   entry.name = name;
-  entry.content.resize(48 << 20);
+  entry.content.resize(kBigSize);
   for (size_t i = 0; i < entry.content.size(); ++i) entry.content[i] = static_cast<uint8_t>(i % 251 < 200 ? 'a' + i % 7 : noise.Byte());
   entry.zlibLevel = 1;
   return entry;
@@ -55,7 +68,8 @@ class DadInterrupted : public ::testing::Test {
   }
   static void TearDownTestSuite() { delete folder_; }
 
-  // dad extract into `out`, signalled once a part file is there.
+  // dad extract into `out`, signalled once it writes (its folder is made
+  // right before the first body).
   int ExtractSignalled(int jobs, int signal, const std::string& out, std::string& err) {
     const std::string errFile = folder_->File("err.txt");
     const std::string j = std::to_string(jobs);
@@ -71,9 +85,9 @@ class DadInterrupted : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (PartFilesUnder(out).empty() && std::chrono::steady_clock::now() < until) {
+    while (!fs::exists(out + "/big") && std::chrono::steady_clock::now() < until) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
-        ADD_FAILURE() << "dad ended before a part file was seen";
+        ADD_FAILURE() << "dad ended before it wrote";
         return -1;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -90,17 +104,21 @@ class DadInterrupted : public ::testing::Test {
 
 TempFolder* DadInterrupted::folder_ = nullptr;
 
-TEST_F(DadInterrupted, EndsSayingSoAndLeavesNoPartFile) {
+TEST_F(DadInterrupted, EndsSayingSoAndLeavesNoPartialFile) {
+  const std::string removed = "dad: interrupted; the files not written whole were removed\n";
   struct Case {
     int jobs, signal, status;
+    std::string err;
   };
-  for (const Case& c : {Case{4, SIGINT, 130}, Case{4, SIGTERM, 143}, Case{1, SIGINT, 130}, Case{2, SIGHUP, 129}}) {
+  for (const Case& c : {Case{4, SIGINT, 130, removed}, Case{4, SIGTERM, 143, removed}, Case{1, SIGINT, 130, removed},
+                        Case{2, SIGHUP, 129, removed}, Case{4, SIGKILL, -SIGKILL, ""}, Case{1, SIGKILL, -SIGKILL, ""}}) {
     SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", signal " + std::to_string(c.signal));
     const std::string out = folder_->File("out");
     fs::remove_all(out);
     std::string err;
     EXPECT_EQ(ExtractSignalled(c.jobs, c.signal, out, err), c.status);
-    EXPECT_EQ(err, "dad: interrupted; the files not written whole were removed\n");
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(PartialFilesUnder(out), std::vector<std::string>{});
     EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{});
   }
 }

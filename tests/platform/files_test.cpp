@@ -153,6 +153,39 @@ TEST_F(FilesTest, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   EXPECT_EQ(ReadText("ro.bin"), "from");
 }
 
+// A new file written under its own name: it is there once its mark is cleared
+// and closed, and closing it with the mark set leaves nothing, as a crash or a
+// kill would (the kernel closes the handle then).
+TEST_F(FilesTest, ANewFileMarkedForDeletionStaysOnlyOnceKept) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    FileHandle file = CreateNewFileDeletedOnClose(Path("new.bin"));
+    ASSERT_NE(file, kNoFile);
+    EXPECT_EQ(WriteFile(file, "body", 4), 4);
+    if (keep) EXPECT_TRUE(KeepFileOnClose(file));
+    EXPECT_TRUE(CloseFile(file));
+    EXPECT_EQ(ReadText("new.bin"), keep ? "body" : "<none>");
+    DeleteFile(Path("new.bin"));
+  }
+  EXPECT_FALSE(KeepFileOnClose(kNoFile));
+}
+
+// Whatever has the name already is left alone: a file (read-only or not) or a folder.
+TEST_F(FilesTest, ANewFileIsNotMadeWhereTheNameIsTaken) {
+  WriteText("old.bin", "old");
+  WriteText("ro.bin", "read-only");
+  SetReadOnly(Path("ro.bin"), true);
+  ASSERT_TRUE(CreateFolder(Path("sub")));
+  EXPECT_EQ(CreateNewFileDeletedOnClose(Path("old.bin")), kNoFile);
+  EXPECT_EQ(CreateNewFileDeletedOnClose(Path("ro.bin")), kNoFile);
+  EXPECT_EQ(CreateNewFileDeletedOnClose(Path("sub")), kNoFile);
+  EXPECT_EQ(CreateNewFileDeletedOnClose(Path("missing\\new.bin")), kNoFile);
+  EXPECT_EQ(ReadText("old.bin"), "old");
+  EXPECT_EQ(ReadText("ro.bin"), "read-only");
+  EXPECT_TRUE(FolderExists(Path("sub")));
+  SetReadOnly(Path("ro.bin"), false);
+}
+
 TEST(FolderPaths, TempEndsInABackslashAndTheCurrentFolderOnlyAtARoot) {
   std::string temp = TempFolder();
   ASSERT_FALSE(temp.empty());

@@ -292,7 +292,7 @@ TEST_F(ExtractionRun, CancelDuringALargeEntryStopsBeforeTheNext) {
 }
 
 // Windows ends the session while a large entry is written: the entry is given
-// up and its part file removed, no later entry is begun, no box appears, no
+// up and its file removed, no later entry is begun, no box appears, no
 // completion action runs, and the program ends with status 0 once the run has
 // returned (a window released inside the run's pump would pull the program
 // file away from under it).
@@ -303,12 +303,27 @@ TEST_F(ExtractionRun, EndOfSessionDuringARunGivesUpTheEntryAndEnds) {
   const std::string destination = folder_.File("ziel");
   StartExtraction(destination);
   ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
-  EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/~.ombrix-part"});
+  // A new file is written under its own name, marked to go when it is closed.
+  EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/nullen.bin"});
 
   EXPECT_EQ(Ask("endsession"), "");
   EXPECT_EQ(Ask("exit 30000"), "0");
   EXPECT_EQ(Ask("children"), "");
   EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{});
+}
+
+// The program killed while a large new file is written: the system closes its
+// handle, and the mark set on the file removes it. A file already whole stays.
+TEST_F(ExtractionRun, AKillDuringALargeEntryLeavesNoPartialFile) {
+  dad::ArchiveSpec spec = PlainSpec();
+  spec.entries = {StoredFile("C:\\Gross\\vorher.txt", "vorher"), ZeroRun("C:\\Gross\\nullen.bin", 4096, 64)};
+  ASSERT_EQ(OpenWindow(spec), "");
+  const std::string destination = folder_.File("ziel");
+  StartExtraction(destination);
+  ASSERT_TRUE(WaitFor(30000, [&] { return FilesUnder(destination).size() == 2; })) << "the large entry was not begun";
+  Ask("kill");
+  ASSERT_TRUE(WaitFor(10000, [&] { return FilesUnder(destination).size() == 1; }));
+  EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/vorher.txt"});
 }
 
 // While one entry inflates from a few pieces of input into a lot of data, the

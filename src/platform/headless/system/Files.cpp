@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "platform/Overrides.h"
 #include "platform/headless/system/PathMapping.h"
@@ -23,6 +25,16 @@ namespace {
 bool IsReadOnlyFile(const std::string& hostPath) {
   struct stat info;
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+// The files made without a name, with the name each takes when it is kept.
+// dad's workers make them on several threads.
+std::mutex unnamedLock;
+std::map<FileHandle, std::string> unnamedFiles;
+
+std::string HostFolderOf(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 }  // namespace
@@ -43,6 +55,37 @@ FileHandle CreateFileForWriting(const std::string& path) {
   if (IsReadOnlyFile(hostPath)) return kNoFile;
   int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   return fd < 0 ? kNoFile : fd;
+}
+
+// The mark of the win32 backend as Linux gives it: the file has no name
+// until it is kept, so that a killed process leaves nothing, and it takes its
+// name only where nothing has taken it meanwhile. Where the file system makes
+// no file without a name, none is made (the caller goes the longer way).
+FileHandle CreateNewFileDeletedOnClose(const std::string& path) {
+  const std::string hostPath = HostPath(path);
+  struct stat info;
+  if (lstat(hostPath.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return kNoFile;
+  }
+  const int fd = open(HostFolderOf(hostPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return kNoFile;
+  std::lock_guard<std::mutex> hold(unnamedLock);
+  unnamedFiles[fd] = hostPath;
+  return fd;
+}
+
+bool KeepFileOnClose(FileHandle file) {
+  std::string hostPath;
+  {
+    std::lock_guard<std::mutex> hold(unnamedLock);
+    auto found = unnamedFiles.find(file);
+    if (found == unnamedFiles.end()) return file != kNoFile;
+    hostPath = found->second;
+    unnamedFiles.erase(found);
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(file);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 int32_t ReadFile(FileHandle file, void* buffer, int32_t count) {
@@ -82,7 +125,12 @@ int64_t FileSize(FileHandle file) {
 }
 
 bool CloseFile(FileHandle file) {
-  return file != kNoFile && close(static_cast<int>(file)) == 0;
+  if (file == kNoFile) return false;
+  {
+    std::lock_guard<std::mutex> hold(unnamedLock);
+    unnamedFiles.erase(file);
+  }
+  return close(static_cast<int>(file)) == 0;
 }
 
 std::string SystemProgramFilePath() {

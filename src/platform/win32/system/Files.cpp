@@ -29,6 +29,22 @@ bool IsReadOnlyFile(const std::string& path) {
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
 }
 
+// SetFileInformationByHandle, which Windows has since Vista: looked up, so
+// that the stub still starts where it is absent.
+using SetFileInformationProc = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+
+SetFileInformationProc SetFileInformation() {
+  static const SetFileInformationProc proc = reinterpret_cast<SetFileInformationProc>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+  return proc;
+}
+
+bool MarkDeletedOnClose(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition;
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformation()(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 // A Win32 call that fills a buffer and returns the length of the text, or at
 // least the buffer's size when the buffer was too small (GetModuleFileNameA
 // then truncates, the others ask for more).
@@ -57,6 +73,26 @@ FileHandle CreateFileForWriting(const std::string& path) {
   if (IsReadOnlyFile(path)) return kNoFile;
   return FromHandle(
       CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// The handle answers for the name: CREATE_NEW fails where anything of that
+// name exists, and a new file is never read-only.
+FileHandle CreateNewFileDeletedOnClose(const std::string& path) {
+  if (SetFileInformation() == nullptr) return kNoFile;
+  const std::wstring name = FilePath(path);
+  HANDLE file =
+      CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kNoFile;
+  if (!MarkDeletedOnClose(file, true)) {
+    CloseHandle(file);
+    ::DeleteFileW(name.c_str());  // made just now, empty
+    return kNoFile;
+  }
+  return FromHandle(file);
+}
+
+bool KeepFileOnClose(FileHandle file) {
+  return file != kNoFile && SetFileInformation() != nullptr && MarkDeletedOnClose(ToHandle(file), false);
 }
 
 int32_t ReadFile(FileHandle file, void* buffer, int32_t count) {
