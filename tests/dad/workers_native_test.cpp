@@ -408,12 +408,15 @@ TEST_F(DadWorkers, NamesThatMeetComeOutAsOnOneThread) {
   EXPECT_EQ(dadtest::ReadFile(Path("out") + "/dup/same.txt"), "second");
 }
 
-// A stored file named like a part file: the walk's own part files then
-// overwrite it, and the workers must leave what the walk leaves.
+// A stored file named like a part file: the files written after it are new,
+// written under their own names, so it stays, and the workers must leave what
+// the walk leaves.
 TEST_F(DadWorkers, AStoredPartFileNameComesOutAsOnOneThread) {
   Write({File("C:\\p\\~.ombrix-part", "stored"), File("C:\\p\\after.txt", "after"),
          File("C:\\q\\b.ombrix-part", "stored too"), File("C:\\q\\b", "b")});
-  ExpectSameAsOneThread(Path("out"));
+  ExpectSameAsOneThread(Path("out"), true);
+  EXPECT_EQ(dadtest::ReadFile(Path("out") + "/p/~.ombrix-part"), "stored");
+  EXPECT_EQ(dadtest::ReadFile(Path("out") + "/q/b.ombrix-part"), "stored too");
 }
 
 // Files and folders named alike, in cases aside, and like the part files

@@ -40,8 +40,8 @@ SetFileInformationProc SetFileInformation() {
 }
 
 bool MarkDeletedOnClose(HANDLE file, bool deleted) {
-  FILE_DISPOSITION_INFO disposition;
-  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  // Its one member, DeleteFile, was renamed by the ANSI macro as windows.h was read.
+  FILE_DISPOSITION_INFO disposition = {deleted ? TRUE : FALSE};
   return SetFileInformation()(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
