@@ -242,12 +242,13 @@ struct HostLimits {
   bool creatingFails = false;  // every new file refused as a full descriptor table refuses it
 };
 
-// A filter that fails every open(2) that would create a file with EMFILE, as
+// A filter that fails every open(2) that would create a file (O_CREAT, or
+// O_TMPFILE for a new file made without a name) with EMFILE, as
 // when the descriptors have run out, and lets reading go on: the test can
 // thus reach a part file refused without starving the rest of the program
 // (its sanitizers among it) of descriptors.
 std::vector<sock_filter> CreatingFailsFilter() {
-  const uint32_t refuse = SECCOMP_RET_ERRNO | EMFILE;
+  const uint32_t refuse = SECCOMP_RET_ERRNO | EMFILE, creating = O_CREAT | (__O_TMPFILE & ~O_DIRECTORY);
   auto flagsAt = [](int argument) {
     return static_cast<uint32_t>(offsetof(seccomp_data, args) + 8 * static_cast<size_t>(argument));
   };
@@ -258,10 +259,10 @@ std::vector<sock_filter> CreatingFailsFilter() {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 2),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt(2)),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 4, 5),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, creating, 4, 5),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 0, 2),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt(1)),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 1, 2),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, creating, 1, 2),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_creat, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, refuse),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
@@ -482,8 +483,8 @@ TEST_F(DadWorkers, AFullDiskComesOutAsOnOneThread) {
 
 // The real dad where the system runs short of open files: a -j beyond what
 // the descriptors allow is cut down, with a note, and gives what -j 1 gives;
-// a part file the system refuses for want of descriptors stops dad with its
-// own error and the system's cause, never as a fault of the archive.
+// a file the system refuses for want of descriptors stops dad with its own
+// error and the system's cause, never as a fault of the archive.
 TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) {
   std::vector<WriterEntry> entries;
   for (int i = 0; i < 200; ++i) {
@@ -502,7 +503,7 @@ TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) 
     args.insert(args.end(), {"-j", jobs});
     return args;
   };
-  const std::string refused = ".ombrix-part: Too many open files\n";
+  const std::string refused = ".txt: Too many open files\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -516,9 +517,9 @@ TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) 
        "dad: -j 64 is more than the open files allow; taking ", " workers\n", &one.extract},
       {"test -j 256, 20 files open at most", with(test, "256"), {20, false}, kExitOk,
        "dad: -j 256 is more than the open files allow; taking ", " workers\n", &one.test},
-      {"extract -j 4, no part file made", with(extract, "4"), {0, true}, kExitUsage,
+      {"extract -j 4, no file made", with(extract, "4"), {0, true}, kExitUsage,
        "dad: cannot create " + out + "/many/", refused, nullptr},
-      {"extract -j 1, no part file made", with(extract, "1"), {0, true}, kExitUsage,
+      {"extract -j 1, no file made", with(extract, "1"), {0, true}, kExitUsage,
        "dad: cannot create " + out + "/many/", refused, nullptr},
   };
   for (const Case& c : cases) {
