@@ -113,7 +113,7 @@ std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, con
 
 }  // namespace
 
-std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                            const std::string& path, const std::string& part) {
   std::string problem;
   if (WriteNewFile(form, entry, keys, path, problem)) return problem;
@@ -157,7 +157,7 @@ void ExtractEntries(TMainForm& form) {
     form.CurrentFileName = platform::ArchiveTextToUtf8(FileNamePart(entry.Name));
 
     std::string problem;
-    const std::string path = WriteEntry(
+    const std::string path = ExtractEntry(
         form, entry, keys, [&](std::string& why) { return EntryOutputPath(base, entry.Name, folders, &why); },
         PartFilePath, problem);
     done += entry.Header.EncryptedSize;

@@ -46,7 +46,7 @@ void RemoveOpenPartFile(TMainForm& form);
 // deleted when closed until whole, where no file of that name exists (one path
 // call); else streamed into the part file `part` beside it and moved over it
 // once whole. Why it was not written, or "".
-std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                            const std::string& path, const std::string& part);
 // One entry written as ExtractEntries writes it: outputPath(problem) gives its
 // path (EntryOutputPath, which makes its folders) or "" with the reason, and
@@ -55,11 +55,11 @@ std::string WriteEntryFile(TMainForm& form, const TEntryRecord& entry, const TEn
 // this entry only, and nothing raises. A hardened entry whose tag does not
 // match fails for that reason, whatever else was wrong with it.
 template <typename OutputPath, typename PartOf>
-std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, OutputPath&& outputPath,
+std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, OutputPath&& outputPath,
                        PartOf&& partOf, std::string& problem) {
   try {
     const std::string path = outputPath(problem);
-    if (!path.empty()) problem = WriteEntryFile(form, entry, keys, path, partOf(path));
+    if (!path.empty()) problem = ExtractEntryFile(form, entry, keys, path, partOf(path));
     if (problem.empty()) return path;
   } catch (const std::exception& error) {
     problem = error.what();

@@ -1,5 +1,5 @@
 // dad extract and dad test on several workers (-j 4: the entries in
-// parallel, large bodies pipelined, the fast inflater) against the
+// parallel, large bodies pipelined, the igzip inflater) against the
 // extractor's own walk on one thread (-j 1): the same files, statuses,
 // reports and JSON, for bodies whose zlib data fails in every way the body
 // copy tells apart, small and large, for names that meet one another, for a
@@ -26,8 +26,8 @@
 
 #include "dad/DeflateCheck.h"
 #include "dad/EntryWorkers.h"
-#include "dad/FastBodies.h"
-#include "dad/FastInflate.h"
+#include "dad/WorkerBodies.h"
+#include "dad/IgzipInflater.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Clock.h"
 #include "support/ArchiveFixture_native.h"
@@ -382,7 +382,7 @@ class DadWorkers : public ::testing::Test {
 };
 
 TEST_F(DadWorkers, TroubledBodiesComeOutAsOnOneThread) {
-  ASSERT_TRUE(FastInflater::Available()) << "the native build inflates with ISA-L (libisal-dev)";
+  ASSERT_TRUE(IgzipInflater::Available()) << "the native build inflates with ISA-L (libisal-dev)";
   Write(TroubledBodies());
   const Outcome one = ExpectSameAsOneThread(Path("out"));
   // Each failure the body copy names, in both sizes.
@@ -548,7 +548,7 @@ TEST_F(DadWorkers, OneLargeEntryMovesTheBarAsOftenAsOnOneThread) {
     }
     ~SteppingClock() { platform::OverrideClock(nullptr); }
   } clock;
-  // Noise deflates to about its own size: some ninety of the fast inflater's
+  // Noise deflates to about its own size: some ninety of the igzip inflater's
   // chunks, each about a percent of the bar.
   WriterEntry big = File("C:\\big.bin", "");
   NoiseSource noise(3);
@@ -601,7 +601,7 @@ TEST_F(DadWorkers, AFullDiskStopsReadingTheBodyWhereItFills) {
   }
 }
 
-// The check beside the fast inflater must take every stream zlib writes,
+// The check beside the igzip inflater must take every stream zlib writes,
 // however it arrives in pieces (a refusal costs the fast way), and refuse
 // the crafted ones and any stream cut before its final block.
 TEST(DeflateCheck, TakesWhatZlibWritesAndRefusesIncompleteCodes) {

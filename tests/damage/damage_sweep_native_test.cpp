@@ -272,7 +272,7 @@ class DamageSweep : public testing::Test {
     }
   }
 
-  // dad on four workers (entries in parallel, the fast inflater) must come to
+  // dad on four workers (entries in parallel, the igzip inflater) must come to
   // what the extractor's walk on one thread comes to: the same report, status
   // and files.
   void CheckWorkers(RunResult& run) const {

@@ -1,4 +1,4 @@
-// Walks a zlib stream's deflate blocks beside the fast inflater and refuses
+// Walks a zlib stream's deflate blocks beside the igzip inflater and refuses
 // every block header zlib refuses, above all a Huffman code that leaves codes
 // unused (incomplete), which ISA-L decodes as long as the data never sends
 // one. It decodes each symbol only to find where a block ends, and keeps

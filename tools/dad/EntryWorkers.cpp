@@ -14,7 +14,7 @@
 #include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
-#include "dad/FastBodies.h"
+#include "dad/WorkerBodies.h"
 #include "dad/Host.h"
 #include "dad/Interruption.h"
 #include "dad/Workers.h"
@@ -78,7 +78,7 @@ struct Worker {
   }
 
   TMainForm form;
-  FastBodies engine;
+  WorkerBodies engine;
   std::atomic<int64_t>* total = nullptr;
   std::function<void()> show;
   int64_t entryDone = 0;
@@ -254,7 +254,7 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
         TMainForm& own = workforce.Begin(worker, i);
         board.AwaitAll(plans[i].after);
         const TEntryRecord& entry = entries[i];
-        outcomes[i].path = WriteEntry(
+        outcomes[i].path = ExtractEntry(
             own, entry, keys,
             [&](std::string& why) {
               return folderLock.Under([&] { return EntryOutputPath(base, entry.Name, folders, &why); });

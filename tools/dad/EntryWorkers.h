@@ -1,7 +1,7 @@
 // dad extract and dad test on several workers at once. Each worker has a
 // record of run state of its own (TMainForm), its own read stream on the
-// archive and its own FastBodies, and takes whole entries, in table order,
-// through the extractor's own steps: WriteEntry, CopyEntryBody. What comes
+// archive and its own WorkerBodies, and takes whole entries, in table order,
+// through the extractor's own steps: ExtractEntry, CopyEntryBody. What comes
 // out is what the extractor's walk on one thread gives (ExtractEntries, or
 // dad test's loop), whatever order the entries finish in:
 // - results are kept per entry and reported in table order;

@@ -1,6 +1,6 @@
 // How dad's workers move entry bodies (archive/EntryBody.h, TBodyEngine): a
-// compressed body inflates through the fast inflater (dad/FastInflate.h) in
-// chunks of kFastChunkSize; a large one is read and decrypted on a thread of
+// compressed body inflates through the igzip inflater (dad/IgzipInflater.h) in
+// chunks of kWorkerChunkSize; a large one is read and decrypted on a thread of
 // its own and, for extract, written on another, each handing the next stage
 // at most kHandOverDepth chunks, so that its memory stays a few MiB however
 // large it is. Whatever fails on that way (invalid data, a wrong check value,
@@ -9,7 +9,7 @@
 // the bytes already written count as written, so the failure and its words
 // are the body copy's own. The inflater alone takes a few block headers zlib
 // refuses; DeflateCheck walks the blocks beside it (on the reader's thread
-// for a large body) and sends those bodies the same way. Stored bodies, and every body where no fast
+// for a large body) and sends those bodies the same way. Stored bodies, and every body where no igzip
 // inflater was built in, take the body copy straight away.
 #pragma once
 
@@ -19,24 +19,24 @@
 
 #include "archive/EntryBody.h"
 #include "dad/DeflateCheck.h"
-#include "dad/FastInflate.h"
+#include "dad/IgzipInflater.h"
 
 namespace dad {
 
-constexpr int32_t kFastChunkSize = 8 * kBodyPieceSize;
+constexpr int32_t kWorkerChunkSize = 8 * kBodyPieceSize;
 constexpr size_t kHandOverDepth = 2;
 // A body whose ciphertext or stated size reaches this gets its own reader and
 // writer threads; a smaller one moves on its worker's thread alone.
-constexpr int64_t kPipelineFrom = 2 * kFastChunkSize;
+constexpr int64_t kPipelineFrom = 2 * kWorkerChunkSize;
 
 class PlainChunks;
 struct ChunkSink;
 
-class FastBodies : public TBodyEngine {
+class WorkerBodies : public TBodyEngine {
  public:
   // writeBehind: dest is a file, written on a thread of its own while a
   // large body inflates (extract); dad test keeps nothing and writes inline.
-  explicit FastBodies(bool writeBehind) : writeBehind_(writeBehind) {}
+  explicit WorkerBodies(bool writeBehind) : writeBehind_(writeBehind) {}
 
   std::string MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) override;
 
@@ -48,7 +48,7 @@ class FastBodies : public TBodyEngine {
   bool MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink, int64_t& handed);
 
   const bool writeBehind_;
-  FastInflater inflater_;
+  IgzipInflater inflater_;
   DeflateCheck check_;  // beside the inflater: it refuses what zlib refuses
   std::vector<uint8_t> inlineIn_, inlineOut_;
 };

@@ -1,4 +1,4 @@
-#include "dad/FastInflate.h"
+#include "dad/IgzipInflater.h"
 
 #ifdef OMBRIX_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
@@ -6,7 +6,7 @@
 
 namespace dad {
 
-bool FastInflater::TakesHeader(uint8_t cmf, uint8_t flg) {
+bool IgzipInflater::TakesHeader(uint8_t cmf, uint8_t flg) {
   const bool deflateWith32KiB = cmf == 0x78;
   const bool presetDictionary = (flg & 0x20) != 0;
   return deflateWith32KiB && !presetDictionary && ((cmf << 8) | flg) % 31 == 0;
@@ -15,25 +15,25 @@ bool FastInflater::TakesHeader(uint8_t cmf, uint8_t flg) {
 #ifdef OMBRIX_HAVE_ISAL
 
 // The state is large (about 85 KiB): one per worker, reset per body.
-struct FastInflater::State {
+struct IgzipInflater::State {
   inflate_state isal;
 };
 
-bool FastInflater::Available() { return true; }
+bool IgzipInflater::Available() { return true; }
 
-FastInflater::FastInflater() : state_(std::make_unique<State>()) { Reset(); }
+IgzipInflater::IgzipInflater() : state_(std::make_unique<State>()) { Reset(); }
 
-void FastInflater::Reset() {
+void IgzipInflater::Reset() {
   isal_inflate_init(&state_->isal);
   state_->isal.crc_flag = ISAL_ZLIB;
 }
 
-void FastInflater::Feed(const uint8_t* data, size_t size) {
+void IgzipInflater::Feed(const uint8_t* data, size_t size) {
   state_->isal.next_in = const_cast<uint8_t*>(data);
   state_->isal.avail_in = static_cast<uint32_t>(size);
 }
 
-FastInflater::Result FastInflater::Step(uint8_t* out, size_t room, size_t& produced) {
+IgzipInflater::Result IgzipInflater::Step(uint8_t* out, size_t room, size_t& produced) {
   inflate_state& s = state_->isal;
   s.next_out = out;
   s.avail_out = static_cast<uint32_t>(room);
@@ -52,19 +52,19 @@ FastInflater::Result FastInflater::Step(uint8_t* out, size_t room, size_t& produ
 
 #else
 
-struct FastInflater::State {};
+struct IgzipInflater::State {};
 
-bool FastInflater::Available() { return false; }
-FastInflater::FastInflater() = default;
-void FastInflater::Reset() {}
-void FastInflater::Feed(const uint8_t*, size_t) {}
-FastInflater::Result FastInflater::Step(uint8_t*, size_t, size_t& produced) {
+bool IgzipInflater::Available() { return false; }
+IgzipInflater::IgzipInflater() = default;
+void IgzipInflater::Reset() {}
+void IgzipInflater::Feed(const uint8_t*, size_t) {}
+IgzipInflater::Result IgzipInflater::Step(uint8_t*, size_t, size_t& produced) {
   produced = 0;
   return Result::Failed;
 }
 
 #endif
 
-FastInflater::~FastInflater() = default;
+IgzipInflater::~IgzipInflater() = default;
 
 }  // namespace dad

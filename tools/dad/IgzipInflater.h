@@ -15,7 +15,7 @@
 
 namespace dad {
 
-class FastInflater {
+class IgzipInflater {
  public:
   static bool Available();
   // Whether a stream that starts with these two bytes is one that zlib and
@@ -23,10 +23,10 @@ class FastInflater {
   // dictionary, header check bits right. Any other goes to zlib.
   static bool TakesHeader(uint8_t cmf, uint8_t flg);
 
-  FastInflater();
-  ~FastInflater();
-  FastInflater(const FastInflater&) = delete;
-  FastInflater& operator=(const FastInflater&) = delete;
+  IgzipInflater();
+  ~IgzipInflater();
+  IgzipInflater(const IgzipInflater&) = delete;
+  IgzipInflater& operator=(const IgzipInflater&) = delete;
 
   // Starts a new stream.
   void Reset();

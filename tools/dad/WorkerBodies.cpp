@@ -1,4 +1,4 @@
-#include "dad/FastBodies.h"
+#include "dad/WorkerBodies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,10 +20,10 @@ class PlainChunks {
   PlainChunks(TStream& archive, int32_t size, const TKeyBlock& key)
       : archive_(archive), left_(size), decryptor_(key, TAesBlock{}) {}
 
-  // Up to kFastChunkSize bytes of whole pieces; false at the end.
+  // Up to kWorkerChunkSize bytes of whole pieces; false at the end.
   bool Next(Chunk& chunk) {
     if (ended_ || left_ == 0) return false;
-    const int32_t wanted = std::min(left_, kFastChunkSize);
+    const int32_t wanted = std::min(left_, kWorkerChunkSize);
     chunk.resize(static_cast<size_t>(wanted));
     const int32_t got = archive_.ReadUpTo(chunk.data(), wanted);
     const int32_t whole = got == wanted ? got : got - got % kBodyPieceSize;
@@ -106,26 +106,26 @@ void Report(TMainForm& form, int32_t done) {
 // True when the stream ended, its check value right, after at least
 // plainSize bytes. `handed` counts what was handed.
 template <typename Next, typename Hand>
-bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, Chunk& in, Chunk& out, Next&& next,
+bool InflateChunks(TMainForm& form, IgzipInflater& inflater, int32_t plainSize, Chunk& in, Chunk& out, Next&& next,
                    Hand&& hand, int64_t& handed) {
   inflater.Reset();
   size_t fill = 0;
   int64_t consumed = 0;
   bool first = true;
   auto limit = [&] {
-    return handed < plainSize ? static_cast<size_t>(std::min<int64_t>(kFastChunkSize, plainSize - handed))
-                              : static_cast<size_t>(kFastChunkSize);
+    return handed < plainSize ? static_cast<size_t>(std::min<int64_t>(kWorkerChunkSize, plainSize - handed))
+                              : static_cast<size_t>(kWorkerChunkSize);
   };
   out.resize(limit());
   while (next(in)) {
-    if (first && !FastInflater::TakesHeader(in[0], in[1])) return false;
+    if (first && !IgzipInflater::TakesHeader(in[0], in[1])) return false;
     first = false;
     inflater.Feed(in.data(), in.size());
     for (;;) {
       size_t produced = 0;
-      const FastInflater::Result result = inflater.Step(out.data() + fill, out.size() - fill, produced);
+      const IgzipInflater::Result result = inflater.Step(out.data() + fill, out.size() - fill, produced);
       fill += produced;
-      if (fill == out.size() || result == FastInflater::Result::Ended) {
+      if (fill == out.size() || result == IgzipInflater::Result::Ended) {
         if (handed < plainSize) {
           out.resize(fill);
           handed += static_cast<int64_t>(fill);
@@ -134,9 +134,9 @@ bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, C
         fill = 0;
         out.resize(limit());
       }
-      if (result == FastInflater::Result::Ended) return handed >= plainSize;
-      if (result == FastInflater::Result::Failed) return false;
-      if (result == FastInflater::Result::NeedsInput) break;
+      if (result == IgzipInflater::Result::Ended) return handed >= plainSize;
+      if (result == IgzipInflater::Result::Failed) return false;
+      if (result == IgzipInflater::Result::NeedsInput) break;
     }
     consumed += static_cast<int64_t>(in.size());
     Report(form, static_cast<int32_t>(consumed));
@@ -147,7 +147,7 @@ bool InflateChunks(TMainForm& form, FastInflater& inflater, int32_t plainSize, C
 
 }  // namespace
 
-bool FastBodies::MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
+bool WorkerBodies::MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
                             int64_t& handed) {
   // The worker's own two chunks, kept from one body to the next.
   return InflateChunks(
@@ -160,7 +160,7 @@ bool FastBodies::MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& pla
       handed);
 }
 
-bool FastBodies::MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
+bool WorkerBodies::MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
                                int64_t& handed) {
   // Spares go back to the stage that fills them, so that the chunks are
   // made once per body; a stage never holds more than the depth plus two.
@@ -219,8 +219,8 @@ bool FastBodies::MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& 
   return taken;
 }
 
-std::string FastBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
-  if (!IsCompressed(header) || !FastInflater::Available() || form.SessionEnding) {
+std::string WorkerBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
+  if (!IsCompressed(header) || !IgzipInflater::Available() || form.SessionEnding) {
     return MoveBodyInPieces(form, header, TBodyCipher{key, {}, nullptr}, dest);
   }
   TStream& archive = *form.ArchiveStream;
