@@ -41,6 +41,16 @@ inline std::vector<std::pair<std::string, std::string>> TreeOf(const std::string
   return tree;
 }
 
+// The part files under `root`, those a run left behind included.
+inline std::vector<std::string> PartFilesUnder(const std::string& root) {
+  std::vector<std::string> parts;
+  if (!std::filesystem::exists(root)) return parts;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
+  }
+  return parts;
+}
+
 class CurrentFolder {
  public:
   explicit CurrentFolder(const std::string& path) {

@@ -27,15 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> PartFilesUnder(const std::string& root) {
-  std::vector<std::string> parts;
-  if (!fs::exists(root)) return parts;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
-  }
-  return parts;
-}
-
 constexpr size_t kBigSize = 48 << 20;
 
 // The files under `root` that are not whole.
@@ -119,7 +110,7 @@ TEST_F(DadInterrupted, EndsSayingSoAndLeavesNoPartialFile) {
     EXPECT_EQ(ExtractSignalled(c.jobs, c.signal, out, err), c.status);
     EXPECT_EQ(err, c.err);
     EXPECT_EQ(PartialFilesUnder(out), std::vector<std::string>{});
-    EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{});
+    EXPECT_EQ(dadtest::PartFilesUnder(out), std::vector<std::string>{});
   }
 }
 
@@ -142,7 +133,7 @@ TEST(LeftoverParts, AreRemovedWhenTheirTargetsAreWrittenAgain) {
     }
     const dadtest::DadResult result = dadtest::RunDad({"extract", temp.File("a.exe"), "-p", "geheim", "-d", out, "-q", "-j", jobs});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{out + "/e/kept.ombrix-part"}) << "-j " << jobs;
+    EXPECT_EQ(dadtest::PartFilesUnder(out), std::vector<std::string>{out + "/e/kept.ombrix-part"}) << "-j " << jobs;
   }
 }
 

@@ -307,15 +307,6 @@ DadResult RunRealDad(const std::vector<std::string>& args, const HostLimits& lim
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dadtest::ReadFile(outPath), dadtest::ReadFile(errPath)};
 }
 
-std::vector<std::string> PartFilesUnder(const std::string& root) {
-  std::vector<std::string> parts;
-  if (!fs::exists(root)) return parts;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
-  }
-  return parts;
-}
-
 std::atomic<uint32_t> steppingClockNow{0};
 
 // The percents the bar showed, each once, in the order drawn.
@@ -528,7 +519,7 @@ TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) 
     const DadResult result = RunRealDad(c.args, c.limits, temp_.Path());
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_TRUE(OneLineBetween(result.err, c.errBegins, c.errEnds)) << result.err;
-    EXPECT_EQ(PartFilesUnder(out), std::vector<std::string>{});
+    EXPECT_EQ(dadtest::PartFilesUnder(out), std::vector<std::string>{});
     if (c.sameAs == &one.extract) {
       EXPECT_EQ(TreeOf(out), one.files);
     } else if (c.sameAs) {
