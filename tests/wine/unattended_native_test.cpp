@@ -96,9 +96,9 @@ class Unattended : public WineTest {
     dad::WriteArchive(spec, folder + "/" + kPackage);
     // The log first: /D= takes the rest of the line.
     const std::string program = "\"" + WindowsPath(folder + "/" + kPackage) + "\" /L=\"" + dir + "\\" + kLog + "\" ";
-    ASSERT_EQ(Ask("startout " + WindowsPath(folder + "/" + kOutput) + "|" + program + Expand(row.switches, dir))
-                  .rfind("error", 0),
-              std::string::npos);
+    const std::string started =
+        Ask("startout " + WindowsPath(folder + "/" + kOutput) + "|" + program + Expand(row.switches, dir));
+    ASSERT_EQ(started.rfind("error", 0), std::string::npos) << started;
     EXPECT_EQ(Ask("quietexit 60000"), row.status);
     EXPECT_EQ(Ask("children"), row.spawned);
     Tree expected;
