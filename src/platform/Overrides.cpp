@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Shell.h"
 
 namespace platform {
@@ -11,6 +12,17 @@ namespace {
 uint32_t (*clockOverride)() = nullptr;
 std::string programOverride;
 std::string tempOverride;
+std::string commandLineOverride;
+
+std::function<void(const std::string&)>& ConsoleHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+std::function<bool()>& SessionHandler() {
+  static std::function<bool()> handler;
+  return handler;
+}
 
 std::function<void(const ShellCall&)>& ShellHandler() {
   static std::function<void(const ShellCall&)> handler;
@@ -41,5 +53,23 @@ void OverrideProgramFilePath(const std::string& path) { programOverride = path; 
 std::string TempFolder() { return tempOverride.empty() ? SystemTempFolder() : tempOverride; }
 
 void OverrideTempFolder(const std::string& path) { tempOverride = path; }
+
+std::string CommandLine() { return commandLineOverride.empty() ? SystemCommandLine() : commandLineOverride; }
+
+void OverrideCommandLine(const std::string& utf8) { commandLineOverride = utf8; }
+
+void WriteConsoleLine(const std::string& utf8) {
+  if (ConsoleHandler()) {
+    ConsoleHandler()(utf8);
+    return;
+  }
+  SystemWriteConsoleLine(utf8);
+}
+
+void OverrideConsoleOutput(std::function<void(const std::string&)> handler) { ConsoleHandler() = std::move(handler); }
+
+bool SessionEnding() { return SessionHandler() ? SessionHandler()() : SystemSessionEnding(); }
+
+void OverrideSessionEnding(std::function<bool()> handler) { SessionHandler() = std::move(handler); }
 
 }  // namespace platform

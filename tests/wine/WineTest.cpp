@@ -1,5 +1,12 @@
 #include "wine/WineTest.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "dad/Dad.h"
+#include "support/Noise.h"
 #include "wine/WineHost.h"
 
 namespace wine {
@@ -7,6 +14,37 @@ namespace wine {
 void WineTest::SetUp() {
   if (!WhyNotReady().empty()) GTEST_FAIL() << WhyNotReady();
   driver_ = std::make_unique<DriverSession>();
+}
+
+void WineTest::PackTreeWithDad(const std::vector<std::string>& options) {
+  namespace fs = std::filesystem;
+  const std::string input = folder_.File("eingabe");
+  fs::create_directories(input + "/unter");
+  std::ofstream(input + "/brief.txt", std::ios::binary) << "Guten Tag";
+  std::ofstream(input + "/unter/leer.txt", std::ios::binary);
+  std::ofstream(input + "/unter/muster.bin", std::ios::binary) << NoiseLetters(100000, 5);
+  std::vector<std::string> args = {"pack"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"-o", ProgramPath(), "-p", "Pa$$wort", "--stub", StubPath(), "-q", "eingabe"});
+  std::ostringstream out, err;
+  dad::Console console{out, err, false, nullptr, ""};
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder_.Path());
+  const int status = dad::RunDad(args, console);
+  fs::current_path(saved);
+  ASSERT_EQ(status, dad::kExitOk) << err.str();
+}
+
+void WineTest::ExpectPackedTreeAt(const std::string& destination) {
+  const std::string input = folder_.File("eingabe");
+  for (const char* name : {"brief.txt", "unter/leer.txt", "unter/muster.bin"}) {
+    EXPECT_EQ(FileBytes(destination + "/eingabe/" + name), FileBytes(input + "/" + name)) << name;
+  }
+}
+
+dad::Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return dad::Bytes{std::istreambuf_iterator<char>(in), {}};
 }
 
 AppearanceRecord DistinctColors() {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dad/writer/ArchiveWriter.h"
 #include "support/TempFolder.h"
@@ -23,6 +24,7 @@ dad::ArchiveSpec WithAppearance(dad::ArchiveSpec spec, const AppearanceRecord& r
 AppearanceRecord DistinctColors();
 // A 24-bit BMP file of one colour (0x00BBGGRR).
 dad::Bytes SolidBitmap(int width, int height, uint32_t color);
+dad::Bytes FileBytes(const std::string& path);
 
 class WineTest : public ::testing::Test {
  protected:
@@ -40,6 +42,13 @@ class WineTest : public ::testing::Test {
   // Starts an extraction and answers the error box that must follow: its
   // text, or why there was none.
   std::string ExtractExpectingErrorBox(const std::string& destination);
+
+  // Packs a small tree with dad pack into the program's path, the password
+  // "Pa$$wort", `options` added: a text, an empty file and letters that dad
+  // stores deflated, under <folder>/eingabe.
+  void PackTreeWithDad(const std::vector<std::string>& options);
+  // That tree, extracted under `destination`, file for file.
+  void ExpectPackedTreeAt(const std::string& destination);
 
   DriverSession& Driver() { return *driver_; }
   std::string Ask(const std::string& command) { return driver_->Ask(command); }

@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
-#include "dad/Dad.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "support/Noise.h"
 #include "wine/WineHost.h"
@@ -21,11 +19,6 @@ namespace wine {
 namespace {
 
 using HardenedPackage = WineTest;
-
-dad::Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return dad::Bytes{std::istreambuf_iterator<char>(in), {}};
-}
 
 // A small hardened archive from the writer: quick to derive.
 dad::ArchiveSpec SmallHardenedSpec() {
@@ -41,21 +34,7 @@ dad::ArchiveSpec SmallHardenedSpec() {
 }
 
 TEST_F(HardenedPackage, PackedByDadWithTheDefaultsExtractsAndSaysItDerivesTheKey) {
-  const std::string input = folder_.File("eingabe");
-  fs::create_directories(input + "/unter");
-  std::ofstream(input + "/brief.txt", std::ios::binary) << "Guten Tag";
-  std::ofstream(input + "/unter/leer.txt", std::ios::binary);
-  std::ofstream(input + "/unter/muster.bin", std::ios::binary) << NoiseLetters(100000, 5);
-  std::ostringstream out, err;
-  dad::Console console{out, err, false, nullptr, ""};
-  {
-    const fs::path saved = fs::current_path();
-    fs::current_path(folder_.Path());
-    const int status = dad::RunDad({"pack", "--hardened", "-o", ProgramPath(), "-p", "Pa$$wort", "--stub",
-                                    StubPath(), "-q", "eingabe"}, console);
-    fs::current_path(saved);
-    ASSERT_EQ(status, dad::kExitOk) << err.str();
-  }
+  ASSERT_NO_FATAL_FAILURE(PackTreeWithDad({"--hardened"}));
   ASSERT_EQ(StartProgram().rfind("error", 0), std::string::npos);
   ASSERT_EQ(Ask("window 20000"), "");
   const std::string destination = folder_.File("ziel");
@@ -68,9 +47,7 @@ TEST_F(HardenedPackage, PackedByDadWithTheDefaultsExtractsAndSaysItDerivesTheKey
   for (int i = 0; i < 200 && !shown; ++i) shown = Ask("text StatusLabel") == "Schl\xFCssel wird berechnet";
   EXPECT_TRUE(shown);
   EXPECT_EQ(Ask("exit 60000"), "0");
-  for (const char* name : {"brief.txt", "unter/leer.txt", "unter/muster.bin"}) {
-    EXPECT_EQ(FileBytes(destination + "/eingabe/" + name), FileBytes(input + "/" + name)) << name;
-  }
+  ExpectPackedTreeAt(destination);
 }
 
 TEST_F(HardenedPackage, WrongPasswordGetsTodaysBox) {

@@ -10,10 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <thread>
 
-#include "dad/Dad.h"
 #include "support/Noise.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"
@@ -40,11 +38,6 @@ constexpr long kReportsBySize = 20;
 const char kDecryptionFailed[] =
     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC"
     "bertragen worden";
-
-dad::Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return dad::Bytes{std::istreambuf_iterator<char>(in), {}};
-}
 
 // The files under a host folder, relative, with "/", in order.
 std::vector<std::string> FilesUnder(const std::string& folder) {
@@ -359,23 +352,7 @@ TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
 // An archive made by the command-line packer opens in the window and gives
 // back the packed tree.
 TEST_F(ExtractionRun, ArchivePackedByDadExtractsInTheWindow) {
-  const std::string input = folder_.File("eingabe");
-  fs::create_directories(input + "/unter");
-  std::ofstream(input + "/brief.txt", std::ios::binary) << "Guten Tag";
-  std::ofstream(input + "/unter/leer.txt", std::ios::binary);
-  // Letters, so that dad stores the file deflated.
-  std::ofstream(input + "/unter/muster.bin", std::ios::binary) << NoiseLetters(100000, 5);
-  std::ostringstream out, err;
-  dad::Console console{out, err, false, nullptr, ""};
-  const std::string program = ProgramPath();
-  {
-    const fs::path saved = fs::current_path();
-    fs::current_path(folder_.Path());
-    const int status = dad::RunDad({"pack", "-o", program, "-p", "Pa$$wort", "--stub",
-                                    StubPath(), "-q", "eingabe"}, console);
-    fs::current_path(saved);
-    ASSERT_EQ(status, dad::kExitOk) << err.str();
-  }
+  ASSERT_NO_FATAL_FAILURE(PackTreeWithDad({}));
   ASSERT_EQ(StartProgram().rfind("error", 0), std::string::npos);
   ASSERT_EQ(Ask("window 20000"), "");
   const std::string destination = folder_.File("ziel");
@@ -383,9 +360,7 @@ TEST_F(ExtractionRun, ArchivePackedByDadExtractsInTheWindow) {
   Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
   Ask("click OkButton");
   EXPECT_EQ(Ask("exit 30000"), "0");
-  for (const char* name : {"brief.txt", "unter/leer.txt", "unter/muster.bin"}) {
-    EXPECT_EQ(FileBytes(destination + "/eingabe/" + name), FileBytes(input + "/" + name)) << name;
-  }
+  ExpectPackedTreeAt(destination);
 }
 
 }  // namespace

@@ -2,21 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/Overrides.h"
 #include "platform/win32/system/WideText.h"
 
 namespace platform {
 
 namespace {
-
-std::string& OverriddenCommandLine() {
-  static std::string text;
-  return text;
-}
-
-std::function<void(const std::string&)>& ConsoleHandler() {
-  static std::function<void(const std::string&)> handler;
-  return handler;
-}
 
 // Output redirected to a file or a pipe (`ombrix.exe /S > out.txt`) is used as
 // given; otherwise the parent's console, attached on the first line. Null when
@@ -34,11 +25,6 @@ HANDLE ConsoleOutput() {
   return output;
 }
 
-std::function<bool()>& SessionHandler() {
-  static std::function<bool()> handler;
-  return handler;
-}
-
 bool sessionEnding = false;
 
 LRESULT CALLBACK SessionWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -52,22 +38,12 @@ LRESULT CALLBACK SessionWatchProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-std::string CommandLine() {
-  if (!OverriddenCommandLine().empty()) return OverriddenCommandLine();
-  const wchar_t* line = GetCommandLineW();
-  return win32::Utf8(line);
-}
-
-void OverrideCommandLine(const std::string& utf8) { OverriddenCommandLine() = utf8; }
+std::string SystemCommandLine() { return win32::Utf8(GetCommandLineW()); }
 
 std::string AnsiFromUtf8(const std::string& utf8) { return win32::Narrow(win32::Wide(utf8), CP_ACP); }
 std::string Utf8FromAnsi(const std::string& ansi) { return win32::Utf8(win32::Wide(ansi, CP_ACP)); }
 
-void WriteConsoleLine(const std::string& utf8) {
-  if (ConsoleHandler()) {
-    ConsoleHandler()(utf8);
-    return;
-  }
+void SystemWriteConsoleLine(const std::string& utf8) {
   HANDLE output = ConsoleOutput();
   if (!output) return;
   DWORD mode = 0, written = 0;
@@ -80,8 +56,6 @@ void WriteConsoleLine(const std::string& utf8) {
   }
 }
 
-void OverrideConsoleOutput(std::function<void(const std::string&)> handler) { ConsoleHandler() = std::move(handler); }
-
 void WatchSessionEnd() {
   WNDCLASSW watch{};
   watch.lpfnWndProc = SessionWatchProc;
@@ -92,13 +66,10 @@ void WatchSessionEnd() {
   CreateWindowExW(0, watch.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, watch.hInstance, nullptr);
 }
 
-bool SessionEnding() {
-  if (SessionHandler()) return SessionHandler()();
+bool SystemSessionEnding() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   return sessionEnding;
 }
-
-void OverrideSessionEnding(std::function<bool()> handler) { SessionHandler() = std::move(handler); }
 
 }  // namespace platform
