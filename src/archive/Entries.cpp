@@ -55,10 +55,6 @@ class TOpenPartFile {
   TMainForm& form_;
 };
 
-}  // namespace
-
-namespace {
-
 void NotePartFile(TMainForm& form, const std::string& part, TPartFileStep step) {
   if (form.PartFileNoted) form.PartFileNoted(form, part, step);
 }
@@ -114,7 +110,7 @@ std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, con
 }  // namespace
 
 std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                           const std::string& path, const std::string& part) {
+                             const std::string& path, const std::string& part) {
   std::string problem;
   if (WriteNewFile(form, entry, keys, path, problem)) return problem;
   return WriteThroughPartFile(form, entry, keys, path, part);

@@ -47,7 +47,7 @@ void RemoveOpenPartFile(TMainForm& form);
 // call); else streamed into the part file `part` beside it and moved over it
 // once whole. Why it was not written, or "".
 std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                           const std::string& path, const std::string& part);
+                             const std::string& path, const std::string& part);
 // One entry written as ExtractEntries writes it: outputPath(problem) gives its
 // path (EntryOutputPath, which makes its folders) or "" with the reason, and
 // the body goes through the part file partOf(path) names. Returns the path
@@ -56,7 +56,7 @@ std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const T
 // match fails for that reason, whatever else was wrong with it.
 template <typename OutputPath, typename PartOf>
 std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, OutputPath&& outputPath,
-                       PartOf&& partOf, std::string& problem) {
+                         PartOf&& partOf, std::string& problem) {
   try {
     const std::string path = outputPath(problem);
     if (!path.empty()) problem = ExtractEntryFile(form, entry, keys, path, partOf(path));

@@ -65,7 +65,8 @@ TEST_F(SignedPackage, AMalformedCertificateTableEndsTheProgramWithoutAWindow) {
   for (const signing::Variant& variant : signing::HostileVariants(signedFile)) {
     SCOPED_TRACE(variant.name);
     signing::WriteBytes(ProgramPath(), variant.bytes);
-    ASSERT_NE(StartProgram().rfind("error", 0), 0u);
+    const std::string started = StartProgram();
+    ASSERT_NE(started.rfind("error", 0), 0u) << started;
     EXPECT_EQ(Ask("exit 15000"), "0");
   }
 }
