@@ -24,6 +24,8 @@ choose_wines() {
   if verdict=$("$root/scripts/runs-32bit" 2>/dev/null); then
     wine_archs+=(win32)
     echo "== $verdict"
+    [[ "$verdict" != *emulation* ]] ||
+      echo "== the wine32 rows are emulated: their times say nothing of a real 32-bit machine"
   else
     echo "== ${verdict:-32-bit programs: not known to run here} (no wine32 rows)"
   fi

@@ -36,14 +36,15 @@ TEST(PasswordPrompt, CtrlCAtThePromptGivesTheEchoBack) {
     char* argv[] = {program.data(), command.data(), path.data(), nullptr};
     _exit(dad::RunDad(3, argv, std::cout, std::cerr));
   }
-  // The prompt is up once the echo is off.
-  for (int wait = 0; wait < 100 && Echoes(terminal); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The prompt is up once the echo is off; dad waits there for input, so a
+  // dad that ends first never turned it off.
+  int status = 0;
+  while (Echoes(terminal)) {
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "dad ended without turning the echo off";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_FALSE(Echoes(terminal)) << "the prompt did not turn the echo off";
   const char ctrlC = 3;
   ASSERT_EQ(write(terminal, &ctrlC, 1), 1);
-  int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_TRUE(Echoes(terminal));

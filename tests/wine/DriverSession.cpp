@@ -12,6 +12,7 @@
 
 #include "wine/WineHost.h"
 #include "wine/driver/Escapes.h"
+#include "wine/driver/Waits.h"
 
 extern char** environ;
 
@@ -47,7 +48,8 @@ DriverSession::~DriverSession() {
   if (toDriver_ >= 0) close(toDriver_);  // end of input: the driver cleans up and ends
   if (pid_ > 0) {
     int status = 0;
-    for (int wait = 0; wait < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++wait) usleep(50000);
+    for (unsigned long waited = 0; waited < driver::kHangMs && waitpid(pid_, &status, WNOHANG) == 0; waited += 20)
+      usleep(20000);
     if (waitpid(pid_, &status, WNOHANG) == 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);

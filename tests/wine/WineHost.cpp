@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
+
+#include "wine/DriverSession.h"
 
 extern char** environ;
 
@@ -69,6 +72,7 @@ class Host : public ::testing::Environment {
       whyNot_ = Check();
       if (whyNot_.empty()) whyNot_ = StartDisplay();
       if (whyNot_.empty()) whyNot_ = PreparePrefix();
+      if (whyNot_.empty()) whyNot_ = KeepDesktop();
     }
     return whyNot_;
   }
@@ -76,6 +80,7 @@ class Host : public ::testing::Environment {
   std::string Display() const { return display_; }
 
   void TearDown() override {
+    desktopKeeper_.reset();
     if (xvfb_ <= 0) return;
     // The prefix's windows were on this display: end its programs with it.
     RunProgram({kWineServer, "-k"});
@@ -90,8 +95,7 @@ class Host : public ::testing::Environment {
   static std::string Check() {
     const std::string arch = StubArch();
     if (arch != "win64" && arch != "win32") return "OMBRIX_WINE_ARCH is win64 or win32, not " + arch;
-    if (!fs::exists(StubPath()))
-      return "no stub " + StubPath() + ": build the " + arch + " preset first";
+    if (!fs::exists(StubPath())) return "no stub " + StubPath() + ": build the " + arch + " preset first";
     if (!fs::exists(DriverPath()))
       return "no driver " + DriverPath() + ": build the " + std::string(arch == "win32" ? "win32-tests" : "win64") +
              " preset first";
@@ -159,6 +163,19 @@ class Host : public ::testing::Environment {
     return "";
   }
 
+  // Wine's desktop process ends about a second after the last program on
+  // its desktop has gone, and the next program to start brings up a new one
+  // as its own child. Between two tests, or on a loaded machine, that made
+  // the desktop come and go under the programs of the tests, and show up
+  // among a program's children. One driver, started first and kept for the
+  // whole run, starts it and keeps it.
+  std::string KeepDesktop() {
+    desktopKeeper_ = std::make_unique<DriverSession>();
+    const std::string reply = desktopKeeper_->Ask("desktop");
+    return reply.empty() ? "" : "Wine's desktop did not start: " + reply;
+  }
+
+  std::unique_ptr<DriverSession> desktopKeeper_;
   bool prepared_ = false;
   std::string whyNot_;
   std::string display_;

@@ -115,7 +115,11 @@ dad::ArchiveSpec PlainSpec() {
 
 void WineTest::WriteProgram(const dad::ArchiveSpec& spec) { dad::WriteArchive(spec, ProgramPath()); }
 
-std::string WineTest::StartProgram() { return Ask("start " + WindowsPath(ProgramPath())); }
+std::string WineTest::StartProgram() {
+  const std::string reply = Ask("start " + WindowsPath(ProgramPath()));
+  if (reply.rfind("error", 0) == 0) ADD_FAILURE() << reply;  // the driver's words, however it is asserted
+  return reply;
+}
 
 std::string WineTest::OpenWindow(const dad::ArchiveSpec& spec) {
   WriteProgram(spec);

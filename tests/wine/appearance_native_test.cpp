@@ -30,7 +30,6 @@ struct Box {
   long left, top, right, bottom;
 };
 
-
 struct Places {
   Box link, panel, password, destination, ok, cancel, logo, info;
 };
@@ -39,16 +38,17 @@ class Appearance : public WineTest {
  protected:
   // Opens the window with `spec` and takes its screenshot; "" when both went well.
   std::string Show(const dad::ArchiveSpec& spec, const std::string& name) {
+    // A flat button under the pointer would draw its edge, and its leaving
+    // is noticed by a timer: the pointer is out of the way before it opens.
+    Ask("pointer 0 0");
     const std::string opened = OpenWindow(spec);
     if (!opened.empty()) return opened;
-    Ask("pointer 0 0");  // a flat button under the pointer would draw its edge
-    Ask("sleep 500");
     const auto placeOf = [&](const std::string& control) {
       const std::vector<long> n = Numbers(Ask("rect " + control));
       return n.size() == 4 ? Box{n[0], n[1], n[2], n[3]} : Box{-1, -1, -1, -1};
     };
-    places_ = {placeOf("LinkLabel"), placeOf("MainPanel"), placeOf("PasswordEdit"), placeOf("DestinationEdit"),
-               placeOf("OkButton"),  placeOf("CancelButton"), placeOf("LogoBox"), placeOf("InfoView")};
+    places_ = {placeOf("LinkLabel"), placeOf("MainPanel"),    placeOf("PasswordEdit"), placeOf("DestinationEdit"),
+               placeOf("OkButton"),  placeOf("CancelButton"), placeOf("LogoBox"),      placeOf("InfoView")};
     shot_ = Screenshot::Take(name);
     return shot_.Width() > 0 ? "" : "no screenshot";
   }
@@ -70,8 +70,7 @@ class Appearance : public WineTest {
     EXPECT_TRUE(Near(shot_.At(p.panel.left + 4, p.panel.top + middle), halfway, 1));
     // Right ends of the edit boxes hold no text.
     EXPECT_EQ(shot_.At(p.password.right - 3, p.password.bottom - 3), FromColorValue(colors.PasswordBackColor));
-    EXPECT_EQ(shot_.At(p.destination.right - 3, p.destination.bottom - 3),
-              FromColorValue(colors.DestinationBackColor));
+    EXPECT_EQ(shot_.At(p.destination.right - 3, p.destination.bottom - 3), FromColorValue(colors.DestinationBackColor));
     // Button faces, inside any edge and away from the centred caption.
     EXPECT_EQ(shot_.At(p.ok.left + 6, p.ok.top + 6), FromColorValue(colors.OkBackColor));
     EXPECT_EQ(shot_.At(p.cancel.left + 6, p.cancel.top + 6), FromColorValue(colors.CancelBackColor));
@@ -110,10 +109,14 @@ TEST_F(Appearance, TheDefaultThemeWithItsLogoAndPlainInfoText) {
     std::string text;  // UTF-8
   };
   const Case cases[] = {
-      {0, "Willkommen! Gr\xC3\xB6\xC3\x9F" "e: 1,5 MB, Preis 0 \xE2\x82\xAC.\n\nMehr dazu \xC3\xBC" "ber "
-          "https://ombrix.example/hilfe\n"},
-      {1, "Welcome! Size: 1.5 MB, price 0 \xE2\x82\xAC, na\xC3\xAFve caf\xC3\xA9.\n\nMore at "
-          "https://ombrix.example/help\n"},
+      {0,
+       "Willkommen! Gr\xC3\xB6\xC3\x9F"
+       "e: 1,5 MB, Preis 0 \xE2\x82\xAC.\n\nMehr dazu \xC3\xBC"
+       "ber "
+       "https://ombrix.example/hilfe\n"},
+      {1,
+       "Welcome! Size: 1.5 MB, price 0 \xE2\x82\xAC, na\xC3\xAFve caf\xC3\xA9.\n\nMore at "
+       "https://ombrix.example/help\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language ? "English" : "German");

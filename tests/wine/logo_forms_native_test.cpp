@@ -152,9 +152,8 @@ TEST_P(LogoForm, IsDrawnInTheWindow) {
 
   dad::ArchiveSpec spec = PlainSpec();
   spec.logo = logo;
+  Ask("pointer 0 0");  // before the window opens: no button drawn under it
   ASSERT_EQ(OpenWindow(spec), "");
-  Ask("pointer 0 0");
-  Ask("sleep 300");
   const std::vector<long> box = Numbers(Ask("rect LogoBox"));
   ASSERT_EQ(box.size(), 4u);
   const Screenshot shot = Screenshot::Take(std::string("logo-") + form.name);

@@ -10,6 +10,7 @@
 #include "dad/writer/ArchiveWriter.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"
+#include "wine/driver/Waits.h"
 
 namespace fs = std::filesystem;
 
@@ -94,8 +95,10 @@ TEST_F(ProgressPace, CancelIsTakenWhileATreeOfTinyEntriesIsWritten) {
   const std::string destination = folder_.File("ziel");
   StartExtraction(destination);
   // Under way: the first entries are out.
-  for (int wait = 0; wait < 200 && !fs::exists(destination + "/" + HostName(0)); ++wait) Ask("sleep 25");
-  ASSERT_TRUE(fs::exists(destination + "/" + HostName(0)));
+  for (int asked = 0; !fs::exists(destination + "/" + HostName(0)); ++asked) {
+    ASSERT_LT(asked * 25, static_cast<int>(driver::kHangMs)) << "the run did not begin";
+    Ask("sleep 25");
+  }
   Ask("click CancelButton");
   EXPECT_EQ(Ask("exit 60000"), "0");
   EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";

@@ -15,6 +15,7 @@
 #include "support/Noise.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"
+#include "wine/driver/Waits.h"
 
 namespace fs = std::filesystem;
 
@@ -50,10 +51,12 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
-// Polls the host every 20 ms until `done` holds or `ms` have passed.
-bool WaitFor(int ms, const std::function<bool()>& done) {
-  for (int waited = 0; !done(); waited += 20) {
-    if (waited >= ms) return false;
+// Polls the host until `done` holds; false only when it never does, which the
+// driver's bound for a stuck target says (kHangMs): the wait is for the event.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(driver::kHangMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
@@ -177,7 +180,9 @@ TEST_F(ExtractionRun, ThirdWrongPasswordClosesTheWindow) {
     SCOPED_TRACE(attempt);
     Ask("click OkButton");
     EXPECT_EQ(Ask("box 15000"), "DAD Fehler");
-    EXPECT_EQ(Ask("boxtext"), "Pr\xFC" "fsummenfehler");
+    EXPECT_EQ(Ask("boxtext"),
+              "Pr\xFC"
+              "fsummenfehler");
     EXPECT_EQ(Ask("boxowner"), "main");
     Ask("answer ok");
     if (attempt < 3) {
@@ -295,7 +300,7 @@ TEST_F(ExtractionRun, EndOfSessionDuringARunGivesUpTheEntryAndEnds) {
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
   StartExtraction(destination);
-  ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
+  ASSERT_TRUE(WaitFor([&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
   // A new file is written under its own name, marked to go when it is closed.
   EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/nullen.bin"});
 
@@ -313,9 +318,9 @@ TEST_F(ExtractionRun, AKillDuringALargeEntryLeavesNoPartialFile) {
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
   StartExtraction(destination);
-  ASSERT_TRUE(WaitFor(30000, [&] { return FilesUnder(destination).size() == 2; })) << "the large entry was not begun";
+  ASSERT_TRUE(WaitFor([&] { return FilesUnder(destination).size() == 2; })) << "the large entry was not begun";
   Ask("kill");
-  ASSERT_TRUE(WaitFor(10000, [&] { return FilesUnder(destination).size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return FilesUnder(destination).size() == 1; }));
   EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/vorher.txt"});
 }
 
@@ -333,7 +338,7 @@ TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
   ASSERT_EQ(OpenWindow(spec), "");
   const std::string destination = folder_.File("ziel");
   StartExtraction(destination);
-  ASSERT_TRUE(WaitFor(30000, [&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
+  ASSERT_TRUE(WaitFor([&] { return !FilesUnder(destination).empty(); })) << "the run did not start";
   Ask("click CancelButton");
   // The large entry is still taken whole after the click, and the window goes
   // once it is: what is answered until then is answered inside that entry.

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "Waits.h"
+
 #include <string>
 #include <vector>
 
@@ -51,8 +53,7 @@ std::string WindowClass(HWND window);
 // Lets the target handle what it was sent and posted before we look again.
 void Settle(const Target& target);
 // The processes `parent` started, all or by their program's name.
-std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName,
-                                  std::vector<std::string>* names = nullptr);
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName, std::vector<std::string>* names = nullptr);
 void EndChildren(DWORD parent);
 
 // Input (Input.cpp).

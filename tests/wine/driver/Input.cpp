@@ -32,9 +32,11 @@ INPUT MouseEvent(DWORD flags) {
   return input;
 }
 
+// The foreground moves at once; the window's thread is told of it by a
+// message, which the input that follows queues behind.
 void BringToFront(HWND window) {
   SetForegroundWindow(window);
-  Sleep(50);
+  PollFor(kHangMs, [&] { return GetForegroundWindow() == window; });
 }
 
 }  // namespace
@@ -81,7 +83,10 @@ namespace {
 bool ClickOnScreen(HWND control, POINT screen) {
   BringToFront(GetAncestor(control, GA_ROOT));
   SetCursorPos(screen.x, screen.y);
-  Sleep(50);
+  PollFor(kHangMs, [&] {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+  });
   INPUT events[] = {MouseEvent(MOUSEEVENTF_LEFTDOWN), MouseEvent(MOUSEEVENTF_LEFTUP)};
   return SendInput(2, events, sizeof(INPUT)) == 2;
 }

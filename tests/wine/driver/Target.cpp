@@ -9,15 +9,15 @@ bool unicodeTexts = false;
 
 std::wstring Wide(const std::string& utf8) {
   std::wstring wide(utf8.size(), L'\0');
-  wide.resize(static_cast<size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()))));
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                      wide.data(), static_cast<int>(wide.size()))));
   return wide;
 }
 
 std::string Utf8(const std::wstring& wide) {
   std::string utf8(wide.size() * 3, '\0');
-  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                                                      static_cast<int>(utf8.size()), nullptr, nullptr)));
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                      utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
   return utf8;
 }
 
@@ -71,8 +71,8 @@ bool Running(const Target& target) {
 std::string WindowText(HWND window) {
   if (unicodeTexts) {
     std::wstring text(static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
-    text.resize(static_cast<size_t>(
-        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    text.resize(
+        static_cast<size_t>(SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return Utf8(text);
   }
   const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
@@ -155,14 +155,19 @@ HWND FindControl(const Target& target, int id) {
 }
 
 void Settle(const Target& target) {
-  // A sent message is handled once the target looks at its queue again, which
-  // it does after it has handled what came before; twice, for what the first
-  // round set off (a focus move posts more messages).
+  // Input from SendInput is in the target's queue when the call returns, but
+  // a queue is served sent messages first, then posted ones, input and
+  // paints. Wine sets the process's idle event only while its main thread
+  // waits on an empty queue, and resets it when the thread wakes: so the
+  // target has handled and painted everything once the event is set again.
+  // A target that is busy with a run pumps without ever waiting; there the
+  // answered WM_NULL is all there is to wait for.
+  constexpr DWORD kBusyMs = 1000;
   for (int round = 0; round < 2; ++round) {
-    Sleep(40);
     DWORD_PTR ignored = 0;
-    if (Running(target) && target.main && IsWindow(target.main))
-      SendMessageTimeoutA(target.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    if (!Running(target) || !target.main || !IsWindow(target.main)) return;
+    SendMessageTimeoutA(target.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    WaitForInputIdle(target.process.hProcess, kBusyMs);
   }
 }
 

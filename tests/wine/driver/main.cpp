@@ -33,6 +33,7 @@
 //   endsession            Windows ends the session: WM_QUERYENDSESSION, then
 //                         WM_ENDSESSION (TRUE) sent to its window -> ok
 //   screen | sleep MS | kill
+//   desktop               Wine's desktop process is up (started by the driver)
 //   unicode               texts are UTF-8 from now on -> ok
 //
 // CONTROL is a name of ui/ControlIds.h or a number. When input ends, the
@@ -55,13 +56,13 @@ namespace driver {
 namespace {
 
 const std::map<std::string, int> kControls = {
-    {"MainForm", ids::MainForm},           {"LinkLabel", ids::LinkLabel},
-    {"MainPanel", ids::MainPanel},         {"DestinationLabel", ids::DestinationLabel},
-    {"StatusLabel", ids::StatusLabel},     {"PasswordLabel", ids::PasswordLabel},
-    {"PasswordEdit", ids::PasswordEdit},   {"DestinationEdit", ids::DestinationEdit},
-    {"MaskButton", ids::MaskButton},       {"BrowseButton", ids::BrowseButton},
-    {"OkButton", ids::OkButton},           {"CancelButton", ids::CancelButton},
-    {"LogoBox", ids::LogoBox},             {"ProgressBar", ids::ProgressBar},
+    {"MainForm", ids::MainForm},         {"LinkLabel", ids::LinkLabel},
+    {"MainPanel", ids::MainPanel},       {"DestinationLabel", ids::DestinationLabel},
+    {"StatusLabel", ids::StatusLabel},   {"PasswordLabel", ids::PasswordLabel},
+    {"PasswordEdit", ids::PasswordEdit}, {"DestinationEdit", ids::DestinationEdit},
+    {"MaskButton", ids::MaskButton},     {"BrowseButton", ids::BrowseButton},
+    {"OkButton", ids::OkButton},         {"CancelButton", ids::CancelButton},
+    {"LogoBox", ids::LogoBox},           {"ProgressBar", ids::ProgressBar},
     {"InfoView", ids::InfoView},
 };
 
@@ -163,10 +164,12 @@ std::string ExitCode(const Session& s) {
 }
 
 std::string WaitWindow(Session& s, const std::string& args) {
-  if (PollFor(Millis(args, 10000), [&] {
-        s.target.main = FindMainWindow(s.Pid());
-        return s.target.main || !Running(s.target);
-      }) && s.target.main) {
+  if (PollFor(Millis(args, 10000),
+              [&] {
+                s.target.main = FindMainWindow(s.Pid());
+                return s.target.main || !Running(s.target);
+              }) &&
+      s.target.main) {
     Settle(s.target);
     return Ok();
   }
@@ -175,8 +178,7 @@ std::string WaitWindow(Session& s, const std::string& args) {
 
 std::string WaitExit(Session& s, const std::string& args) {
   if (!s.target.process.hProcess) return Error("not started");
-  if (WaitForSingleObject(s.target.process.hProcess, Millis(args, 10000)) != WAIT_OBJECT_0)
-    return Error("timeout");
+  if (WaitForSingleObject(s.target.process.hProcess, Millis(args, 10000)) != WAIT_OBJECT_0) return Error("timeout");
   return Ok(ExitCode(s));
 }
 
@@ -189,10 +191,12 @@ std::string WaitQuietExit(Session& s, const std::string& args) {
 }
 
 std::string WaitBox(Session& s, const std::string& args) {
-  if (!PollFor(Millis(args, 10000), [&] {
-        s.target.box = FindMessageBox(s.Pid());
-        return s.target.box || !Running(s.target);
-      }) || !s.target.box)
+  if (!PollFor(Millis(args, 10000),
+               [&] {
+                 s.target.box = FindMessageBox(s.Pid());
+                 return s.target.box || !Running(s.target);
+               }) ||
+      !s.target.box)
     return Running(s.target) ? Error("timeout") : Error("exited " + ExitCode(s));
   Sleep(100);  // let the box finish laying out its texts
   return Ok(Escape(WindowText(s.target.box)));
@@ -219,7 +223,7 @@ std::string Answer(Session& s, const std::string& args) {
   const HWND item = GetDlgItem(s.target.box, button->second);
   if (!item) return Error("box has no such button");
   PostMessageA(s.target.box, WM_COMMAND, MAKEWPARAM(button->second, BN_CLICKED), reinterpret_cast<LPARAM>(item));
-  PollFor(5000, [&] { return !IsWindow(s.target.box); });
+  PollFor(kHangMs, [&] { return !IsWindow(s.target.box); });
   s.target.box = nullptr;
   Settle(s.target);
   return Ok();
@@ -253,8 +257,23 @@ std::string Replace(Session& s, const std::string& args) {
   return Ok();
 }
 
+// Typed characters reach the edit box through the target's own translation of
+// each key press, which may wait on its queue in between: the command waits
+// until the text in the focus has grown by as much as was typed.
 std::string Keys(Session& s, const std::string& args) {
-  if (!TypeKeys(s.target, Unescape(args))) return Error("cannot type " + args);
+  const std::string text = Unescape(args);
+  const auto focusLength = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(s.target.process.dwThreadId, &info) || !info.hwndFocus) return LRESULT{-1};
+    return SendMessageA(info.hwndFocus, WM_GETTEXTLENGTH, 0, 0);
+  };
+  const LRESULT before = focusLength();
+  if (before < 0) return Error("nothing has the focus");
+  if (!TypeKeys(s.target, text)) return Error("cannot type " + args);
+  const LRESULT wanted = before + static_cast<LRESULT>(text.size());
+  if (!PollFor(kHangMs, [&] { return focusLength() >= wanted || !Running(s.target); }))
+    return Error("the focus took " + std::to_string(focusLength() - before) + " of the characters");
   Settle(s.target);
   return Ok();
 }
@@ -355,6 +374,9 @@ std::string Screen(Session&, const std::string&) {
   return Ok(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)));
 }
 
+// Makes sure Wine's desktop process runs, started by this driver if by anyone.
+std::string Desktop(Session&, const std::string&) { return IsWindow(GetDesktopWindow()) ? Ok() : Error("no desktop"); }
+
 std::string Pause(Session&, const std::string& args) {
   Sleep(Millis(args, 100));
   return Ok();
@@ -373,14 +395,35 @@ std::string UseUnicode(Session&, const std::string&) {
 }
 
 const std::map<std::string, Handler> kCommands = {
-    {"start", Start},       {"window", WaitWindow},   {"exit", WaitExit},   {"box", WaitBox},
-    {"boxtext", BoxText},   {"boxowner", BoxOwner},   {"answer", Answer},   {"focus", Focus},
-    {"type", Type},         {"replace", Replace},     {"key", Key},         {"keydown", KeyDown},
-    {"keyup", KeyUp},       {"click", Click},         {"spawned", Spawned}, {"pointer", Pointer},
-    {"children", Children}, {"temp", TempFolder},     {"screen", Screen},   {"sleep", Pause},
-    {"kill", Kill},         {"keys", Keys},           {"answers", Answers}, {"endsession", EndSession},
+    {"start", Start},
+    {"window", WaitWindow},
+    {"exit", WaitExit},
+    {"box", WaitBox},
+    {"boxtext", BoxText},
+    {"boxowner", BoxOwner},
+    {"answer", Answer},
+    {"focus", Focus},
+    {"type", Type},
+    {"replace", Replace},
+    {"key", Key},
+    {"keydown", KeyDown},
+    {"keyup", KeyUp},
+    {"click", Click},
+    {"spawned", Spawned},
+    {"pointer", Pointer},
+    {"children", Children},
+    {"temp", TempFolder},
+    {"screen", Screen},
+    {"sleep", Pause},
+    {"desktop", Desktop},
+    {"kill", Kill},
+    {"keys", Keys},
+    {"answers", Answers},
+    {"endsession", EndSession},
     {"clickchar", ClickChar},
-    {"startout", StartWithOutput}, {"quietexit", WaitQuietExit}, {"unicode", UseUnicode},
+    {"startout", StartWithOutput},
+    {"quietexit", WaitQuietExit},
+    {"unicode", UseUnicode},
 };
 
 std::string Run(Session& session, const std::string& line) {
