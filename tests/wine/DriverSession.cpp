@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +24,19 @@ namespace {
 // a driver silent this long is stuck.
 constexpr int kReplyTimeoutMs = 150000;
 
+// The suite's environment, with Wine's error lines on for the driver and the
+// programs it starts (unless WINEDEBUG says otherwise): a program that cannot
+// start then says why in the test's output. Their standard error is not
+// compared with anything.
+std::vector<char*> DriverEnvironment() {
+  static std::string debug = "WINEDEBUG=-all,err+all";
+  std::vector<char*> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.push_back(*variable);
+  if (!std::getenv("WINEDEBUG")) variables.push_back(debug.data());
+  variables.push_back(nullptr);
+  return variables;
+}
+
 }  // namespace
 
 DriverSession::DriverSession() {
@@ -36,7 +50,7 @@ DriverSession::DriverSession() {
   const std::string runner = SourceDir() + "/scripts/wine-run";
   const std::string driver = DriverPath();
   char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>(driver.c_str()), nullptr};
-  if (posix_spawn(&pid_, runner.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = 0;
+  if (posix_spawn(&pid_, runner.c_str(), &actions, nullptr, argv, DriverEnvironment().data()) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

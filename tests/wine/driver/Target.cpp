@@ -3,6 +3,8 @@
 
 #include <tlhelp32.h>  // after windows.h, which it needs
 
+#include <cstdio>
+
 namespace driver {
 
 bool unicodeTexts = false;
@@ -22,6 +24,8 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 namespace {
+
+constexpr int kStartRetries = 2;
 
 // The command line in the form the driver's texts are in (UTF-8 after
 // "unicode", else CP1252); CreateProcess may write into it.
@@ -59,7 +63,19 @@ bool StartProgram(Target& target, const std::string& commandLine, const std::str
     file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
   }
-  const bool started = CreateTarget(target, commandLine, file);
+  bool started = CreateTarget(target, commandLine, file);
+  // ERROR_INTERNAL_ERROR is Wine's word for a new process that died before it
+  // had finished starting (nothing of the program has run yet): Wine 8 does
+  // so now and then. The start is tried again, saying so on standard error,
+  // where Wine's own "err:" lines for it stand just before.
+  for (int retry = 1; !started && GetLastError() == ERROR_INTERNAL_ERROR && retry <= kStartRetries; ++retry) {
+    fprintf(stderr,
+            "wine_driver: the start of %s failed in Wine (error %lu, the new process died while starting);"
+            " starting it again (%d of %d)\n",
+            commandLine.c_str(), GetLastError(), retry, kStartRetries);
+    fflush(stderr);
+    started = CreateTarget(target, commandLine, file);
+  }
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return started;
 }
