@@ -69,6 +69,17 @@ constexpr int32_t DAD_MAGIC_SETUP = 920463;
 constexpr int32_t DAD_MAGIC_HARDENED_PLAIN = 261302;
 constexpr int32_t DAD_MAGIC_HARDENED_SETUP = 364029;
 
+// Every magic an archive may end with, of both forms.
+constexpr std::array<int32_t, 4> kArchiveMagics = {DAD_MAGIC_PLAIN, DAD_MAGIC_SETUP, DAD_MAGIC_HARDENED_PLAIN,
+                                                   DAD_MAGIC_HARDENED_SETUP};
+
+constexpr bool IsArchiveMagic(int32_t word) {
+  for (int32_t magic : kArchiveMagics) {
+    if (word == magic) return true;
+  }
+  return false;
+}
+
 constexpr int32_t kWordSize = 4;
 constexpr int32_t kBlockHeaderSize = 16;
 constexpr int32_t kAppearanceSize = 100;
