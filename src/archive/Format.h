@@ -53,7 +53,8 @@
 //
 // Argon2id(prepared password, salt, m, t, p) gives 32 bytes; HKDF-SHA256
 // splits them into the AES-256 key, the tag key, the IV key and the check
-// key. The check value is HMAC-SHA256 of a fixed label under the check key.
+// key. The check value is HMAC-SHA256 of a fixed label, the EntryCount and
+// the magic under the check key.
 // Each name and body has its own IV, derived from the entry's index; each
 // entry's tag covers its index, EntryCount, its header words, NameLength, the
 // name ciphertext and the body ciphertext.
