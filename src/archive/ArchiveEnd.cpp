@@ -49,7 +49,7 @@ std::optional<std::vector<uint8_t>> ReadAt(TStream& file, int64_t size, int64_t 
 }
 
 // The end of the archive at or before `limit`: `limit` less the fewest zero
-// bytes (at most 7) that leave one of the two magics just in front.
+// bytes (at most 7) that leave an archive's magic just in front.
 std::optional<int64_t> EndAfterMagic(TStream& file, int64_t limit) {
   const int64_t first = std::max<int64_t>(limit - (kTableAlignment - 1) - kWordSize, 0);
   std::optional<std::vector<uint8_t>> bytes = ReadAt(file, limit, first, limit - first);
@@ -59,7 +59,7 @@ std::optional<int64_t> EndAfterMagic(TStream& file, int64_t limit) {
     if (end - kWordSize < first) break;
     if (zeros > 0 && (*bytes)[static_cast<size_t>(end - first)] != 0) break;
     const int32_t magic = LoadLeInt32(&(*bytes)[static_cast<size_t>(end - kWordSize - first)]);
-    if (magic == DAD_MAGIC_PLAIN || magic == DAD_MAGIC_SETUP) return end;
+    if (IsArchiveMagic(magic)) return end;
   }
   return std::nullopt;
 }

@@ -29,8 +29,14 @@ TEntryKeys SplitMasterKey(const uint8_t* master) {
   return keys;
 }
 
-TSha256Digest CheckValueOf(const TEntryKeys& keys) {
-  return THmacSha256::Of(keys.Check.data(), keys.Check.size(), kCheckLabel, sizeof kCheckLabel - 1);
+TSha256Digest CheckValueOf(const TEntryKeys& keys, int32_t entryCount, int32_t magic) {
+  std::vector<uint8_t> input(kCheckLabel, kCheckLabel + sizeof kCheckLabel - 1);
+  for (int32_t word : {entryCount, magic}) {
+    uint8_t bytes[4];
+    StoreLe32(bytes, static_cast<uint32_t>(word));
+    input.insert(input.end(), bytes, bytes + sizeof bytes);
+  }
+  return THmacSha256::Of(keys.Check.data(), keys.Check.size(), input.data(), input.size());
 }
 
 TAesBlock EntryIv(const TEntryKeys& keys, TCipherText kind, int32_t index) {

@@ -22,9 +22,11 @@ struct TEntryKeys {
 constexpr int kMasterKeySize = 32;
 TEntryKeys SplitMasterKey(const uint8_t* master);
 
-// The fixed label whose HMAC under the check key is the check value.
+// The check value: the HMAC under the check key of a fixed label, the
+// archive's EntryCount and its magic, so that a table emptied or cut short and
+// a plain archive turned into a setup one fail the password check.
 constexpr char kCheckLabel[] = "ombrix password check";
-TSha256Digest CheckValueOf(const TEntryKeys& keys);
+TSha256Digest CheckValueOf(const TEntryKeys& keys, int32_t entryCount, int32_t magic);
 
 enum class TCipherText : uint8_t { Name = 0, Body = 1 };
 // The IV of entry `index`'s name or body: zero in today's form, else the first

@@ -53,7 +53,8 @@
 //
 // Argon2id(prepared password, salt, m, t, p) gives 32 bytes; HKDF-SHA256
 // splits them into the AES-256 key, the tag key, the IV key and the check
-// key. The check value is HMAC-SHA256 of a fixed label under the check key.
+// key. The check value is HMAC-SHA256 of a fixed label, the EntryCount and
+// the magic under the check key.
 // Each name and body has its own IV, derived from the entry's index; each
 // entry's tag covers its index, EntryCount, its header words, NameLength, the
 // name ciphertext and the body ciphertext.
@@ -68,6 +69,17 @@ constexpr int32_t DAD_MAGIC_PLAIN = 130261;
 constexpr int32_t DAD_MAGIC_SETUP = 920463;
 constexpr int32_t DAD_MAGIC_HARDENED_PLAIN = 261302;
 constexpr int32_t DAD_MAGIC_HARDENED_SETUP = 364029;
+
+// Every magic an archive may end with, of both forms.
+constexpr std::array<int32_t, 4> kArchiveMagics = {DAD_MAGIC_PLAIN, DAD_MAGIC_SETUP, DAD_MAGIC_HARDENED_PLAIN,
+                                                   DAD_MAGIC_HARDENED_SETUP};
+
+constexpr bool IsArchiveMagic(int32_t word) {
+  for (int32_t magic : kArchiveMagics) {
+    if (word == magic) return true;
+  }
+  return false;
+}
 
 constexpr int32_t kWordSize = 4;
 constexpr int32_t kBlockHeaderSize = 16;

@@ -107,9 +107,10 @@ struct TMainForm {
   TBodyEngine* BodyEngine = nullptr;
   // Told of each file the walk writes before it is whole (a new target under
   // its mark, or a part file): before it is made, once it is made (or could
-  // not be), and once it is gone or whole (kept, moved over its target or
-  // removed), so that a program that is interrupted (dad) can remove the
-  // ones still there.
+  // not be: the path is then no file of this run's, perhaps the user's own,
+  // and is forgotten), and once it is gone or whole (kept, moved over its
+  // target or removed), so that a program that is interrupted (dad) can
+  // remove the ones still there.
   void (*PartFileNoted)(TMainForm& form, const std::string& part, TPartFileStep step) = nullptr;
   // The file the walk writes (see PartFileNoted), so that the end of the session can
   // close and remove it at once (see RemoveOpenPartFile).

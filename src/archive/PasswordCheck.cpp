@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "archive/EntryTable.h"
+#include "archive/Format.h"
 #include "archive/Trailer.h"
+#include "base/Exception.h"
 #include "crypto/HmacSha256.h"
 #include "crypto/PasswordPreparation.h"
 #include "crypto/SecHash.h"
@@ -27,9 +30,24 @@ std::optional<TKdfRecord> ReadKdfRecord(TMainForm& form) {
   return DecodeKdfRecord(reinterpret_cast<const uint8_t*>(bytes->data()));
 }
 
+namespace {
+
+// The EntryCount the check value binds; nothing when the entry table does
+// not lie in the file.
+std::optional<int32_t> StoredEntryCount(TMainForm& form) {
+  try {
+    return FindEntryTable(form).EntryCount;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progress) {
   const std::optional<TKdfRecord> record = ReadKdfRecord(form);
-  if (!record) return TKeyVerdict::Refused;
+  const std::optional<int32_t> entryCount = StoredEntryCount(form);
+  if (!record || !entryCount) return TKeyVerdict::Refused;
   const TArgon2Parameters parameters{record->MemoryKiB, record->Passes, record->Lanes};
   if (Argon2ParameterProblem(parameters)) return TKeyVerdict::Refused;
   TArgon2Input input;
@@ -44,7 +62,8 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
   }
   const TEntryKeys keys = SplitMasterKey(master);
   std::fill(master, master + sizeof master, 0);
-  const TSha256Digest check = CheckValueOf(keys);
+  const int32_t magic = form.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
+  const TSha256Digest check = CheckValueOf(keys, *entryCount, magic);
   if (!TagsEqual(check.data(), record->CheckValue.data(), check.size())) return TKeyVerdict::Mismatch;
   form.HardenedKeys = keys;
   return TKeyVerdict::Match;

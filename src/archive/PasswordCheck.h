@@ -21,12 +21,12 @@ bool CheckPasswordDigest(TMainForm& form);
 enum class TKeyVerdict {
   Match,        // HardenedKeys are set
   Mismatch,     // a wrong password
-  Refused,      // no whole KDF record in the file, or parameters beyond the bounds
+  Refused,      // no whole KDF record or entry table in the file, or parameters beyond the bounds
   OutOfMemory,  // the derivation's memory could not be had
   Stopped,      // the progress procedure asked to stop
 };
-// Reads the KDF record (at S - NoticeEnd - 60), derives the keys from
-// form.Password and compares the check value. Parameters beyond the bounds
+// Reads the KDF record (at S - NoticeEnd - 60) and the EntryCount, derives
+// the keys from form.Password and compares the check value. Parameters beyond the bounds
 // (crypto/Argon2id.h) are refused before any memory is taken.
 TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progress = nullptr);
 // The KDF record, when it lies wholly inside the file.

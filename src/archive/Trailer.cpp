@@ -13,13 +13,9 @@ namespace {
 
 // Tail distances are 32-bit sums of stored words; a damaged word may carry
 // them round, which decides nothing: every item is tested against the file.
-int32_t TailDistance(int64_t sum) {
-  return static_cast<int32_t>(static_cast<uint32_t>(sum));
-}
+int32_t TailDistance(int64_t sum) { return static_cast<int32_t>(static_cast<uint32_t>(sum)); }
 
-int64_t ArchiveSize(TMainForm& form) {
-  return form.ArchiveStream ? form.ArchiveEnd.End : 0;
-}
+int64_t ArchiveSize(TMainForm& form) { return form.ArchiveStream ? form.ArchiveEnd.End : 0; }
 
 // A word that does not lie inside the file reads as 0.
 int32_t ReadWordAt(TMainForm& form, int64_t tail) {
@@ -118,7 +114,7 @@ bool CheckTrailerMagic(TMainForm& form) {
   int32_t magic = ReadWordAt(form, kMagicTail);
   form.SetupMode = magic == DAD_MAGIC_SETUP || magic == DAD_MAGIC_HARDENED_SETUP;
   form.Hardened = magic == DAD_MAGIC_HARDENED_PLAIN || magic == DAD_MAGIC_HARDENED_SETUP;
-  return magic == DAD_MAGIC_PLAIN || magic == DAD_MAGIC_SETUP || form.Hardened;
+  return IsArchiveMagic(magic);
 }
 
 bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
@@ -128,13 +124,9 @@ bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
   return true;
 }
 
-TMemoryStream ReadLogoBlock(TMainForm& form) {
-  return ReadBlock(form, kLogoHeaderTail, form.LogoEnd);
-}
+TMemoryStream ReadLogoBlock(TMainForm& form) { return ReadBlock(form, kLogoHeaderTail, form.LogoEnd); }
 
-TMemoryStream ReadInfoBlock(TMainForm& form) {
-  return ReadBlock(form, BlockHeaderTail(form.LogoEnd), form.InfoEnd);
-}
+TMemoryStream ReadInfoBlock(TMainForm& form) { return ReadBlock(form, BlockHeaderTail(form.LogoEnd), form.InfoEnd); }
 
 bool ReadLinkUrl(TMainForm& form) {
   std::optional<std::string> url = ReadText(form, form.InfoEnd, form.UrlEnd);
@@ -148,6 +140,4 @@ bool ReadLinkCaption(TMainForm& form) {
   return caption.has_value();
 }
 
-std::optional<std::string> ReadNotice(TMainForm& form) {
-  return ReadText(form, form.CaptionEnd, form.NoticeEnd);
-}
+std::optional<std::string> ReadNotice(TMainForm& form) { return ReadText(form, form.CaptionEnd, form.NoticeEnd); }

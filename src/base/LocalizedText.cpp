@@ -39,6 +39,7 @@ const TextRow kTexts[] = {
     {"Passwortdatei nicht lesbar: ", nullptr, "Password file cannot be read: "},
     {"Protokolldatei nicht schreibbar: ", nullptr, "Log file cannot be written: "},
     {"Sitzung beendet", nullptr, "Session ended"},
+    {"Zu wenig Speicher, um den Schl\xFCssel zu berechnen", nullptr, "Not enough memory to derive the key"},
     {"Schalter",
      "Schalter f\xFCr das Entpacken ohne Fenster:\r\n\r\n"
      "/S\tohne Fenster und ohne R\xFC" "ckfrage entpacken\r\n"
@@ -54,7 +55,8 @@ const TextRow kTexts[] = {
      "2\tfalsche Schalter\r\n"
      "3\tkein oder ein besch\xE4" "digtes Paket\r\n"
      "4\tfalsches oder fehlendes Passwort\r\n"
-     "5\tSitzung w\xE4hrend des Entpackens beendet",
+     "5\tSitzung w\xE4hrend des Entpackens beendet\r\n"
+     "6\tzu wenig Speicher, um den Schl\xFCssel zu berechnen",
      "Switches for extraction without the window:\r\n\r\n"
      "/S\textract without window or question\r\n"
      "/D=folder\tdestination; last on the line, blanks allowed without quotes\r\n"
@@ -69,7 +71,8 @@ const TextRow kTexts[] = {
      "2\tbad switches\r\n"
      "3\tno package, or a damaged one\r\n"
      "4\twrong or missing password\r\n"
-     "5\tsession ended during the extraction"},
+     "5\tsession ended during the extraction\r\n"
+     "6\tnot enough memory to derive the key"},
     {"Schl\xFCssel wird berechnet", nullptr, "Deriving the key"},
 };
 

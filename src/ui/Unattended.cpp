@@ -18,6 +18,9 @@ namespace {
 // A password file is one line; anything this long is not one.
 constexpr int64_t kPasswordFileLimit = 64 * 1024;
 
+// What a wrong password is told, as the window tells it.
+const char kChecksumError[] = "Pr\xFC\x66summenfehler";
+
 uint8_t ReadLanguage(TMainForm& form) {
   TAppearanceBytes appearance = DefaultAppearanceBytes();
   ReadAppearanceRecord(form, appearance);
@@ -69,7 +72,6 @@ class TFormReference {
 int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
   form.EntryWritten = [&report](const std::string& path) { report.Written(path); };
   TFormReference reference(form);
-  platform::WatchSessionEnd();
   form.DecryptProgress = NoteSessionEnd;
   bool damaged = false;
   try {
@@ -94,6 +96,25 @@ int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
   if (!switches.NoRun && !form.RunAfterPath.empty()) OpenInFolder(form.RunAfterPath);
   report.Line("Dateien entschl\xFCsselt");
   return kExitAllWritten;
+}
+
+// The password against the archive: nothing when it opens the archive, else
+// the run's exit status, its line told. The hardened form derives the key
+// (Argon2id, up to seconds), which the end of the session stops.
+std::optional<int> RefusedByKeyCheck(TMainForm& form, TRunReport& report) {
+  const TKeyVerdict verdict =
+      form.Hardened ? CheckHardenedPassword(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })
+                    : (CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch);
+  switch (verdict) {
+    case TKeyVerdict::Match: return std::nullopt;
+    case TKeyVerdict::Mismatch: report.Line(kChecksumError); return kExitPassword;
+    case TKeyVerdict::Refused: report.Line("Keine g\xFCltige Roreriderizaz-Datei"); return kExitNoArchive;
+    case TKeyVerdict::OutOfMemory:
+      report.Line("Zu wenig Speicher, um den Schl\xFCssel zu berechnen");
+      return kExitKeyMemory;
+    case TKeyVerdict::Stopped: report.Line("Sitzung beendet"); return kExitSessionEnded;
+  }
+  return kExitNoArchive;
 }
 
 }  // namespace
@@ -132,21 +153,11 @@ int RunUnattended(const TSwitches& switches) {
   // The window makes the destination before it checks the password; here a
   // wrong password leaves nothing behind.
   if (form.Password.empty()) {
-    report.Line("Pr\xFC" "fsummenfehler");
+    report.Line(kChecksumError);
     return kExitPassword;
   }
-  // The hardened form derives the key (Argon2id) and compares its check value.
-  const TKeyVerdict verdict =
-      form.Hardened ? CheckHardenedPassword(form, [&form](uint64_t, uint64_t) { return !form.SessionEnding; })
-                    : (CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch);
-  if (verdict == TKeyVerdict::Refused) {
-    report.Line("Keine g\xFCltige Roreriderizaz-Datei");
-    return kExitNoArchive;
-  }
-  if (verdict != TKeyVerdict::Match) {
-    report.Line("Pr\xFC" "fsummenfehler");
-    return kExitPassword;
-  }
+  platform::WatchSessionEnd();
+  if (const std::optional<int> refused = RefusedByKeyCheck(form, report)) return *refused;
   ResolveDestination(form, switches.Destination ? platform::AnsiFromUtf8(*switches.Destination) : form.ExeFolder);
   return Extract(form, switches, report);
 }

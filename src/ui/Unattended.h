@@ -17,6 +17,7 @@ enum TExitStatus : int {
   kExitNoArchive = 3,       // no archive, or a damaged one
   kExitPassword = 4,        // wrong or missing
   kExitSessionEnded = 5,    // the system's session ended during the run
+  kExitKeyMemory = 6,       // the key could not be derived for want of memory; nothing is written
 };
 
 // Runs the package's archive with `switches` (Silent set) and tells the

@@ -12,6 +12,9 @@ namespace {
 
 using dad::Bytes;
 
+// Both forms' magics, as the writer knows them.
+const int32_t kMagics[] = {dad::kMagicPlain, dad::kMagicSetup, dad::kMagicHardenedPlain, dad::kMagicHardenedSetup};
+
 void PutLe32(Bytes& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -20,11 +23,11 @@ void PutLe16(Bytes& bytes, size_t at, uint16_t value) {
   bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-// The stub, `archiveSize` bytes of archive ending in the plain magic (D5 FC 01 00).
-Bytes Package(size_t archiveSize) {
+// The stub, `archiveSize` bytes of archive ending in `magic`.
+Bytes Package(size_t archiveSize, int32_t magic = dad::kMagicPlain) {
   Bytes file = signing::TinyProgram();
-  file.insert(file.end(), archiveSize - 4, 0xAB);
-  file.insert(file.end(), {0xD5, 0xFC, 0x01, 0x00});
+  file.insert(file.end(), archiveSize, 0xAB);
+  PutLe32(file, file.size() - 4, static_cast<uint32_t>(magic));
   return file;
 }
 
@@ -79,12 +82,14 @@ TEST(ArchiveEnd, AnUnsignedFileEndsWithItsMagicOrTheZerosASignerLeft) {
     EXPECT_EQ(end.Fault, TArchiveEndFault::None) << c.name;
     EXPECT_EQ(end.CertificateTableSize, 0) << c.name;
   }
-  for (size_t zeros = 1; zeros <= 8; ++zeros) {
-    Bytes padded = package;
-    padded.insert(padded.end(), zeros, 0);
-    // Eight zeros are more than a signer adds: the magic is not found, and the
-    // readers see none.
-    EXPECT_EQ(EndOf(padded).End, static_cast<int64_t>(zeros < 8 ? size : padded.size())) << zeros;
+  for (int32_t magic : kMagics) {
+    for (size_t zeros = 1; zeros <= 8; ++zeros) {
+      Bytes padded = Package(300, magic);
+      padded.insert(padded.end(), zeros, 0);
+      // Eight zeros are more than a signer adds: the magic is not found, and the
+      // readers see none.
+      EXPECT_EQ(EndOf(padded).End, static_cast<int64_t>(zeros < 8 ? size : padded.size())) << magic << ", " << zeros;
+    }
   }
   Bytes notZero = package;
   notZero.insert(notZero.end(), {0, 1, 0});
@@ -92,14 +97,17 @@ TEST(ArchiveEnd, AnUnsignedFileEndsWithItsMagicOrTheZerosASignerLeft) {
 }
 
 TEST(ArchiveEnd, ASignedFileEndsInFrontOfTheSignersPadding) {
-  for (size_t archiveSize = 200; archiveSize < 208; ++archiveSize) {
-    const Bytes package = Package(archiveSize);
-    const Bytes file = Signed(package);
-    const TArchiveEnd end = EndOf(file);
-    EXPECT_EQ(end.Fault, TArchiveEndFault::None) << archiveSize;
-    EXPECT_EQ(end.End, static_cast<int64_t>(package.size())) << archiveSize;
-    EXPECT_EQ(end.CertificateTableOffset, static_cast<int64_t>((package.size() + 7) / 8 * 8));
-    EXPECT_EQ(end.CertificateTableSize, static_cast<int64_t>(file.size()) - end.CertificateTableOffset);
+  for (int32_t magic : kMagics) {
+    for (size_t archiveSize = 200; archiveSize < 208; ++archiveSize) {
+      SCOPED_TRACE("magic " + std::to_string(magic) + ", " + std::to_string(archiveSize) + " bytes");
+      const Bytes package = Package(archiveSize, magic);
+      const Bytes file = Signed(package);
+      const TArchiveEnd end = EndOf(file);
+      EXPECT_EQ(end.Fault, TArchiveEndFault::None);
+      EXPECT_EQ(end.End, static_cast<int64_t>(package.size()));
+      EXPECT_EQ(end.CertificateTableOffset, static_cast<int64_t>((package.size() + 7) / 8 * 8));
+      EXPECT_EQ(end.CertificateTableSize, static_cast<int64_t>(file.size()) - end.CertificateTableOffset);
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // dad interrupted while it writes: the real program, signalled once it
 // writes, must end with 128 and the signal's number, say so, and leave no
 // file that is not whole (killed, it leaves none either: a new file has no
-// name until it is whole); and part files a killed run left are removed when
-// the same targets are written again.
+// name until it is whole) and every file that was there before; and part
+// files a killed run left are removed when the same targets are written
+// again.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "dad/writer/ArchiveWriter.h"
@@ -44,7 +46,8 @@ WriterEntry Big(const std::string& name, uint32_t seed) {
   WriterEntry entry;
   entry.name = name;
   entry.content.resize(kBigSize);
-  for (size_t i = 0; i < entry.content.size(); ++i) entry.content[i] = static_cast<uint8_t>(i % 251 < 200 ? 'a' + i % 7 : noise.Byte());
+  for (size_t i = 0; i < entry.content.size(); ++i)
+    entry.content[i] = static_cast<uint8_t>(i % 251 < 200 ? 'a' + i % 7 : noise.Byte());
   entry.zlibLevel = 1;
   return entry;
 }
@@ -56,15 +59,24 @@ class DadInterrupted : public ::testing::Test {
     ArchiveSpec spec = FullArchiveSpec();
     for (uint32_t i = 0; i < 4; ++i) spec.entries.push_back(Big("C:\\big\\b" + std::to_string(i) + ".bin", i));
     WriteArchive(spec, folder_->File("big.exe"));
+    // Both targets will exist: the small one is refused or replaced, the big
+    // one is written beside itself, so that its part file shows the write
+    // (in a folder of its own: the walk's part file takes one name a folder).
+    spec.entries = {Big("C:\\old\\big\\big.bin", 9)};
+    spec.entries.insert(spec.entries.begin(),
+                        WriterEntry{"C:\\old\\a.txt", Bytes{'n', 'e', 'w'}, "", std::nullopt, false, {}});
+    WriteArchive(spec, folder_->File("old.exe"));
   }
   static void TearDownTestSuite() { delete folder_; }
 
-  // dad extract into `out`, signalled once it writes (its folder is made
-  // right before the first body).
-  int ExtractSignalled(int jobs, int signal, const std::string& out, std::string& err) {
+  // dad extract of `archive` into `out`, signalled `settle` after `writing`
+  // says it writes.
+  int ExtractSignalled(const std::string& archive, int jobs, int signal, const std::string& out,
+                       const std::function<bool()>& writing, std::chrono::milliseconds settle, std::string& err) {
     const std::string errFile = folder_->File("err.txt");
     const std::string j = std::to_string(jobs);
-    std::vector<std::string> args = {OMBRIX_DAD, "extract", folder_->File("big.exe"), "-p", "geheim", "-d", out, "-q", "-j", j};
+    std::vector<std::string> args = {OMBRIX_DAD, "extract", folder_->File(archive), "-p", "geheim", "-d", out, "-q",
+                                     "-j",       j};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -76,14 +88,14 @@ class DadInterrupted : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(out + "/big") && std::chrono::steady_clock::now() < until) {
+    while (!writing() && std::chrono::steady_clock::now() < until) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
         ADD_FAILURE() << "dad ended before it wrote";
         return -1;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(settle);
     kill(pid, signal);
     waitpid(pid, &status, 0);
     err = dadtest::ReadFile(errFile);
@@ -101,15 +113,52 @@ TEST_F(DadInterrupted, EndsSayingSoAndLeavesNoPartialFile) {
     int jobs, signal, status;
     std::string err;
   };
-  for (const Case& c : {Case{4, SIGINT, 130, removed}, Case{4, SIGTERM, 143, removed}, Case{1, SIGINT, 130, removed},
-                        Case{2, SIGHUP, 129, removed}, Case{4, SIGKILL, -SIGKILL, ""}, Case{1, SIGKILL, -SIGKILL, ""}}) {
+  for (const Case& c :
+       {Case{4, SIGINT, 130, removed}, Case{4, SIGTERM, 143, removed}, Case{1, SIGINT, 130, removed},
+        Case{2, SIGHUP, 129, removed}, Case{4, SIGKILL, -SIGKILL, ""}, Case{1, SIGKILL, -SIGKILL, ""}}) {
     SCOPED_TRACE("-j " + std::to_string(c.jobs) + ", signal " + std::to_string(c.signal));
     const std::string out = folder_->File("out");
     fs::remove_all(out);
     std::string err;
-    EXPECT_EQ(ExtractSignalled(c.jobs, c.signal, out, err), c.status);
+    // The folder is made right before the first body.
+    const auto writing = [&out] { return fs::exists(out + "/big"); };
+    EXPECT_EQ(ExtractSignalled("big.exe", c.jobs, c.signal, out, writing, std::chrono::milliseconds(30), err),
+              c.status);
     EXPECT_EQ(err, c.err);
     EXPECT_EQ(PartialFilesUnder(out), std::vector<std::string>{});
+    EXPECT_EQ(dadtest::PartFilesUnder(out), std::vector<std::string>{});
+  }
+}
+
+// A target that was there before is the user's: signalled while a later
+// entry is written, dad keeps it, replaced whole or refused (read-only) as
+// without the signal.
+TEST_F(DadInterrupted, KeepsTheFilesThatWereThere) {
+  struct Case {
+    int jobs;
+    bool readOnly;
+  };
+  for (const Case& c : {Case{1, false}, Case{4, false}, Case{1, true}, Case{4, true}}) {
+    SCOPED_TRACE("-j " + std::to_string(c.jobs) + (c.readOnly ? ", read-only" : ", writable"));
+    const std::string out = folder_->File("kept");
+    fs::remove_all(out);
+    dadtest::WriteFile(out + "/old/a.txt", "old");
+    dadtest::WriteFile(out + "/old/big/big.bin", "old big");
+    if (c.readOnly)
+      fs::permissions(out + "/old/a.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    std::string err;
+    // The small entry is done or refused once the big one's part file is there.
+    const auto writing = [&out] { return !dadtest::PartFilesUnder(out + "/old/big").empty(); };
+    EXPECT_EQ(ExtractSignalled("old.exe", c.jobs, SIGINT, out, writing, std::chrono::milliseconds(0), err), 130);
+    EXPECT_EQ(err, "dad: interrupted; the files not written whole were removed\n");
+    const std::string small = dadtest::ReadFile(out + "/old/a.txt");
+    if (c.readOnly) {
+      EXPECT_EQ(small, "old");
+    } else {
+      EXPECT_TRUE(small == "old" || small == "new") << small;
+    }
+    EXPECT_TRUE(dadtest::ReadFile(out + "/old/big/big.bin") == "old big") << "the older big.bin is not kept as it was";
     EXPECT_EQ(dadtest::PartFilesUnder(out), std::vector<std::string>{});
   }
 }
@@ -131,7 +180,8 @@ TEST(LeftoverParts, AreRemovedWhenTheirTargetsAreWrittenAgain) {
     for (const char* left : {"/d/a.txt.ombrix-part", "/d/~.ombrix-part", "/e/b.txt.ombrix-part"}) {
       dadtest::WriteFile(out + left, "left by a killed run");
     }
-    const dadtest::DadResult result = dadtest::RunDad({"extract", temp.File("a.exe"), "-p", "geheim", "-d", out, "-q", "-j", jobs});
+    const dadtest::DadResult result =
+        dadtest::RunDad({"extract", temp.File("a.exe"), "-p", "geheim", "-d", out, "-q", "-j", jobs});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(dadtest::PartFilesUnder(out), std::vector<std::string>{out + "/e/kept.ombrix-part"}) << "-j " << jobs;
   }

@@ -1,7 +1,7 @@
-// Signed packages through dad: packages of every length modulo 8, with and
-// without the filler dad pack writes, signed with osslsigncode and a
-// certificate made here; what dad pack does to a signed stub; and the signed
-// files a hostile hand changed, which dad refuses.
+// Signed packages through dad: packages of both forms and of every length
+// modulo 8, with and without the filler dad pack writes, signed with
+// osslsigncode and a certificate made here; what dad pack does to a signed
+// stub; and the signed files a hostile hand changed, which dad refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +27,12 @@ class SignedPackage : public ::testing::Test {
 
   // A package of one entry after the smallest program; `noticeLength` moves
   // the package's length modulo 8 when there is no filler.
-  ArchiveLayout WritePackage(const std::string& path, size_t noticeLength, bool filler) {
+  ArchiveLayout WritePackage(const std::string& path, size_t noticeLength, bool filler, bool hardened = false) {
     ArchiveSpec spec;
+    if (hardened) {
+      spec.hardened = HardenedSpec{256, 1, 1, std::nullopt};
+      spec.magic = HardenedMagic(false);
+    }
     spec.stub = signing::TinyProgram();
     spec.password = kPassword;
     spec.notice = std::string(noticeLength, 'n');
@@ -60,31 +64,34 @@ class SignedPackage : public ::testing::Test {
 };
 
 TEST_F(SignedPackage, EveryLengthModuloEightSignsAndReadsWithAndWithoutItsSignature) {
-  for (bool filler : {false, true}) {
-    for (size_t notice = 0; notice < 8; ++notice) {
-      SCOPED_TRACE((filler ? "filler, notice " : "no filler, notice ") + std::to_string(notice));
-      const std::string name = std::to_string(filler) + "-" + std::to_string(notice);
-      const std::string package = Path(name + ".exe"), signedPath = Path(name + "-signed.exe"),
-                        unsignedPath = Path(name + "-unsigned.exe");
-      const ArchiveLayout layout = WritePackage(package, notice, filler);
-      if (filler) EXPECT_EQ(layout.fileSize % 8, 0);
-      ASSERT_EQ(signing::Sign(certificate_, package, signedPath), 0);
-      EXPECT_EQ(signing::Verify(certificate_, signedPath), 0);
-      ExpectDadReads(signedPath, true);
+  for (bool hardened : {false, true}) {
+    for (bool filler : {false, true}) {
+      for (size_t notice = 0; notice < 8; ++notice) {
+        SCOPED_TRACE(std::string(hardened ? "hardened, " : "classic, ") +
+                     (filler ? "filler, notice " : "no filler, notice ") + std::to_string(notice));
+        const std::string name = std::to_string(hardened) + "-" + std::to_string(filler) + "-" + std::to_string(notice);
+        const std::string package = Path(name + ".exe"), signedPath = Path(name + "-signed.exe"),
+                          unsignedPath = Path(name + "-unsigned.exe");
+        const ArchiveLayout layout = WritePackage(package, notice, filler, hardened);
+        if (filler) EXPECT_EQ(layout.fileSize % 8, 0);
+        ASSERT_EQ(signing::Sign(certificate_, package, signedPath), 0);
+        EXPECT_EQ(signing::Verify(certificate_, signedPath), 0);
+        ExpectDadReads(signedPath, true);
 
-      ASSERT_EQ(signing::RemoveSignature(signedPath, unsignedPath), 0);
-      ExpectDadReads(unsignedPath, false);
-      // With the filler the signer pads nothing: removing the signature gives
-      // back the package as packed, CheckSum aside (the signer rewrote it).
-      Bytes before = signing::ReadBytes(package), after = signing::ReadBytes(unsignedPath);
-      if (filler) {
-        ASSERT_EQ(after.size(), before.size());
-        const size_t checkSum = 0x58 + 64;
-        std::fill(before.begin() + checkSum, before.begin() + checkSum + 4, 0);
-        std::fill(after.begin() + checkSum, after.begin() + checkSum + 4, 0);
-        EXPECT_EQ(after, before);
-      } else {
-        EXPECT_EQ(after.size(), (before.size() + 7) / 8 * 8);
+        ASSERT_EQ(signing::RemoveSignature(signedPath, unsignedPath), 0);
+        ExpectDadReads(unsignedPath, false);
+        // With the filler the signer pads nothing: removing the signature gives
+        // back the package as packed, CheckSum aside (the signer rewrote it).
+        Bytes before = signing::ReadBytes(package), after = signing::ReadBytes(unsignedPath);
+        if (filler) {
+          ASSERT_EQ(after.size(), before.size());
+          const size_t checkSum = 0x58 + 64;
+          std::fill(before.begin() + checkSum, before.begin() + checkSum + 4, 0);
+          std::fill(after.begin() + checkSum, after.begin() + checkSum + 4, 0);
+          EXPECT_EQ(after, before);
+        } else {
+          EXPECT_EQ(after.size(), (before.size() + 7) / 8 * 8);
+        }
       }
     }
   }
@@ -151,8 +158,8 @@ TEST_F(SignedPackage, AMalformedCertificateTableIsNoPackage) {
     const std::string path = Path(variant.name + ".exe");
     signing::WriteBytes(path, variant.bytes);
     for (const char* command : {"test", "list", "info"}) {
-      DadResult result = command == std::string("info") ? RunDad({command, path})
-                                                         : RunDad({command, path, "-p", kPassword});
+      DadResult result =
+          command == std::string("info") ? RunDad({command, path}) : RunDad({command, path, "-p", kPassword});
       EXPECT_EQ(result.status, kExitNotArchive) << variant.name << " " << command;
       EXPECT_NE(result.err.find("certificate table"), std::string::npos) << variant.name << ": " << result.err;
     }

@@ -179,6 +179,35 @@ TEST_F(TamperSweep, UntouchedArchiveExtractsWhole) {
   EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", kPassword, Archive()}).status, dad::kExitOk);
 }
 
+// What no entry's tag covers: an EntryCount of 0 leaves no tag to fail, and
+// the magic says whether the archive is a setup one. The check value binds
+// both, so the right password no longer opens the changed archive.
+TEST_F(TamperSweep, TheEntryCountAndTheMagicFailThePasswordCheck) {
+  auto word = [](dad::Bytes& bytes, size_t at, int32_t value) {
+    const dad::Bytes le = dad::WordBytes(value);
+    std::copy(le.begin(), le.end(), bytes.begin() + static_cast<long>(at));
+  };
+  struct Case {
+    const char* name;
+    size_t at;
+    int32_t value;
+  } const cases[] = {
+      {"the table emptied", static_cast<size_t>(layout_->tableOffset), 0},
+      {"the table one entry short", static_cast<size_t>(layout_->tableOffset), 3},
+      {"the setup flag set", archive_->size() - 4, dad::HardenedMagic(true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dad::Bytes bytes = *archive_;
+    word(bytes, c.at, c.value);
+    std::ofstream(Archive(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const dadtest::DadResult result = dadtest::RunDad({"test", "-q", "-p", kPassword, Archive()});
+    EXPECT_EQ(result.status, dad::kExitWrongPassword) << result.out << result.err;
+    EXPECT_NE(result.err.find("wrong password"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(TamperSweep, EveryByteOfEveryEntry) {
   int variants = 0, failing = 0;
   for (size_t k = 0; k < layout_->entries.size(); ++k) {

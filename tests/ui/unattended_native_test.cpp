@@ -13,6 +13,7 @@
 #include "platform/Process.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/system/PathMapping.h"
+#include "support/AllocationCap_native.h"
 #include "support/HostileNames.h"
 #include "support/TempFolder.h"
 #include "support/WriterEntry.h"
@@ -144,13 +145,21 @@ TEST_F(Unattended, FailuresWriteNothing) {
       {"wrong password", "/S /P=Geheim /D=" + Win("out"), kExitPassword, {"Checksum not valid"}},
       {"wrong first line", "/S /PF=" + Win("pw.txt") + " /D=" + Win("out"), kExitPassword, {"Checksum not valid"}},
       {"malformed escape", "/S /P=geheim\\x /D=" + Win("out"), kExitPassword, {"Checksum not valid"}},
-      {"no password file", "/S /PF=" + Win("none.txt"), kExitBadSwitches,
+      {"no password file",
+       "/S /PF=" + Win("none.txt"),
+       kExitBadSwitches,
        {"Password file cannot be read: " + Win("none.txt")}},
-      {"unknown switch", "/S /P=geheim /X /Y=1 /D=" + Win("out"), kExitBadSwitches,
+      {"unknown switch",
+       "/S /P=geheim /X /Y=1 /D=" + Win("out"),
+       kExitBadSwitches,
        {"Unknown switch: /X", "Unknown switch: /Y=1"}},
-      {"both passwords", "/S /P=geheim /PF=" + Win("pw.txt"), kExitBadSwitches,
+      {"both passwords",
+       "/S /P=geheim /PF=" + Win("pw.txt"),
+       kExitBadSwitches,
        {"Unknown switch: /PF=" + Win("pw.txt")}},
-      {"log not writable", "/S /P=geheim /L=" + Win("nofolder/x.log"), kExitBadSwitches,
+      {"log not writable",
+       "/S /P=geheim /L=" + Win("nofolder/x.log"),
+       kExitBadSwitches,
        {"Log file cannot be written: " + Win("nofolder/x.log")}},
   };
   dad::ArchiveSpec spec = Package();
@@ -202,8 +211,8 @@ TEST_F(Unattended, HostileNamesAreRefusedAndTheOthersWritten) {
 
 TEST_F(Unattended, LanguagesOfTheLines) {
   dad::ArchiveSpec spec = Package();
-  const std::pair<uint8_t, std::string> languages[] = {{0, "Dateien entschl\xC3\xBCsselt"}, {1, "Files decrypted"},
-                                                       {7, "Files decrypted"}};
+  const std::pair<uint8_t, std::string> languages[] = {
+      {0, "Dateien entschl\xC3\xBCsselt"}, {1, "Files decrypted"}, {7, "Files decrypted"}};
   for (const auto& [code, line] : languages) {
     console_.clear();
     spec.appearance[96] = code;
@@ -227,6 +236,41 @@ TEST_F(Unattended, SessionEndingStopsTheRun) {
   EXPECT_EQ(status, kExitSessionEnded);
   EXPECT_EQ(console_, Lines{"Session ended"});
   EXPECT_EQ(Files(), (Tree{{"out/a.txt", "alpha"}}));
+}
+
+// A hardened package whose key derivation does not end with the key: each
+// outcome is told as what it is, and nothing is written.
+TEST_F(Unattended, KeyDerivationThatDoesNotOpenThePackage) {
+  dad::ArchiveSpec spec = Package();
+  spec.hardened = dad::HardenedSpec{1024, 1, 1, std::nullopt};
+  spec.magic = dad::HardenedMagic(false);
+  std::filesystem::create_directories(folder_.File("pkg"));
+  const std::string package = folder_.File("pkg/ombrix.exe");
+  const int64_t memoryWord = dad::WriteArchive(spec, package).digestOffset + 16;
+  struct Case {
+    const char* name;
+    std::string password;
+    uint32_t memoryKiB;  // 512 MiB, the most a record may ask, meets the cap
+    bool sessionEnds;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"not enough memory", "geheim", 512 * 1024, false, kExitKeyMemory, "Not enough memory to derive the key"},
+      {"wrong password", "Geheim", 1024, false, kExitPassword, "Checksum not valid"},
+      {"session ends", "geheim", 1024, true, kExitSessionEnded, "Session ended"},
+  };
+  const NoThrowAllocationCap cap(256u << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console_.clear();
+    dad::PatchFile(package, memoryWord, dad::WordBytes(static_cast<int32_t>(c.memoryKiB)));
+    platform::OverrideSessionEnding([&c] { return c.sessionEnds; });
+    EXPECT_EQ(RunProgram("/S /P=" + c.password + " /D=" + Win("out")), c.status);
+    platform::OverrideSessionEnding(nullptr);
+    EXPECT_EQ(console_, Lines{c.line});
+    EXPECT_EQ(Files(), Tree{});
+  }
 }
 
 TEST_F(Unattended, TheListOfSwitches) {

@@ -47,10 +47,11 @@ void OnPartFile(TMainForm& form, const std::string& part, TPartFileStep step) {
       }
       parts.push_back(part);
       return;
-    case TPartFileStep::Made:
-      partsLock.Unlock();
-      return;
+    case TPartFileStep::Made: partsLock.Unlock(); return;
     case TPartFileStep::NotMade:
+      // Nothing of this run's is there: the path may be the user's own file
+      // (an existing target), which an interruption must not remove.
+      parts.pop_back();
       if (LastErrorIsOutOfFiles()) {
         const std::string cause = LastSystemError();
         if (hostFault.empty()) hostFault = "cannot create " + HostPathOf(part) + ": " + cause;

@@ -126,10 +126,13 @@ EntryLayout WriteEntry(const WriterEntry& entry, const WriterKeys& keys, int32_t
   return layout;
 }
 
+int32_t StoredEntryCount(const ArchiveSpec& spec) {
+  return spec.overrides.entryCount.value_or(CheckedWord(static_cast<int64_t>(spec.entries.size()), "entry count"));
+}
+
 void WriteEntryTable(const ArchiveSpec& spec, const WriterKeys& keys, OutputFile& out, ArchiveLayout& layout) {
   layout.tableOffset = out.Position();
-  const int32_t entryCount =
-      spec.overrides.entryCount.value_or(CheckedWord(static_cast<int64_t>(spec.entries.size()), "entry count"));
+  const int32_t entryCount = StoredEntryCount(spec);
   out.WriteWord(entryCount);
   for (size_t i = 0; i < spec.entries.size(); ++i) {
     const int32_t index = static_cast<int32_t>(i);
@@ -222,7 +225,7 @@ ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPat
         RandomBytes(salt.data(), salt.size());
       }
       keys = HardenedKeys(spec.password, *spec.hardened, salt);
-      passwordRecord = KdfRecord(keys, *spec.hardened, salt);
+      passwordRecord = KdfRecord(keys, *spec.hardened, salt, StoredEntryCount(spec), spec.magic);
     } else {
       keys = PlainKeys(spec.password);
       const Digest digest = spec.overrides.digest.value_or(PasswordDigest(spec.password));

@@ -57,13 +57,16 @@ AesIv EntryIv(const WriterKeys& keys, uint8_t kind, int32_t index) {
   return iv;
 }
 
-Bytes KdfRecord(const WriterKeys& keys, const HardenedSpec& spec, const Salt& salt) {
+Bytes KdfRecord(const WriterKeys& keys, const HardenedSpec& spec, const Salt& salt, int32_t entryCount, int32_t magic) {
   Bytes record(salt.begin(), salt.end());
   AppendWord(record, spec.memoryKiB);
   AppendWord(record, spec.passes);
   AppendWord(record, spec.lanes);
   static const char kLabel[] = "ombrix password check";
-  const Sha256Digest check = Hmac(keys.check.data(), keys.check.size(), kLabel, sizeof kLabel - 1);
+  Bytes checked(kLabel, kLabel + sizeof kLabel - 1);
+  AppendWord(checked, static_cast<uint32_t>(entryCount));
+  AppendWord(checked, static_cast<uint32_t>(magic));
+  const Sha256Digest check = Hmac(keys.check.data(), keys.check.size(), checked.data(), checked.size());
   record.insert(record.end(), check.begin(), check.end());
   return record;
 }

@@ -26,7 +26,8 @@ WriterKeys HardenedKeys(const std::string& password, const HardenedSpec& spec, c
 
 // The IV of an entry's name (kind 0) or body (kind 1); zero in today's form.
 AesIv EntryIv(const WriterKeys& keys, uint8_t kind, int32_t index);
-// The 60 bytes of the KDF record.
-Bytes KdfRecord(const WriterKeys& keys, const HardenedSpec& spec, const Salt& salt);
+// The 60 bytes of the KDF record, whose check value binds the EntryCount and
+// the magic as stored.
+Bytes KdfRecord(const WriterKeys& keys, const HardenedSpec& spec, const Salt& salt, int32_t entryCount, int32_t magic);
 
 }  // namespace dad
