@@ -39,6 +39,10 @@ TSha256Digest CheckValueOf(const TEntryKeys& keys, int32_t entryCount, int32_t m
   return THmacSha256::Of(keys.Check.data(), keys.Check.size(), input.data(), input.size());
 }
 
+TSha256Digest EarlierCheckValueOf(const TEntryKeys& keys) {
+  return THmacSha256::Of(keys.Check.data(), keys.Check.size(), kCheckLabel, sizeof kCheckLabel - 1);
+}
+
 TAesBlock EntryIv(const TEntryKeys& keys, TCipherText kind, int32_t index) {
   TAesBlock iv{};
   if (!keys.Authenticated) return iv;

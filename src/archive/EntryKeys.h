@@ -27,6 +27,10 @@ TEntryKeys SplitMasterKey(const uint8_t* master);
 // a plain archive turned into a setup one fail the password check.
 constexpr char kCheckLabel[] = "ombrix password check";
 TSha256Digest CheckValueOf(const TEntryKeys& keys, int32_t entryCount, int32_t magic);
+// The check value of hardened archives written before it took the EntryCount
+// and the magic: the label's HMAC alone. Such archives stay readable; a newer
+// one cannot be passed off as one, its stored value being the other.
+TSha256Digest EarlierCheckValueOf(const TEntryKeys& keys);
 
 enum class TCipherText : uint8_t { Name = 0, Body = 1 };
 // The IV of entry `index`'s name or body: zero in today's form, else the first

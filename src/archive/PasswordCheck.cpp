@@ -64,7 +64,10 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
   std::fill(master, master + sizeof master, 0);
   const int32_t magic = form.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
   const TSha256Digest check = CheckValueOf(keys, *entryCount, magic);
-  if (!TagsEqual(check.data(), record->CheckValue.data(), check.size())) return TKeyVerdict::Mismatch;
+  const TSha256Digest earlier = EarlierCheckValueOf(keys);
+  if (!TagsEqual(check.data(), record->CheckValue.data(), check.size()) &&
+      !TagsEqual(earlier.data(), record->CheckValue.data(), earlier.size()))
+    return TKeyVerdict::Mismatch;
   form.HardenedKeys = keys;
   return TKeyVerdict::Match;
 }

@@ -208,6 +208,22 @@ TEST_F(TamperSweep, TheEntryCountAndTheMagicFailThePasswordCheck) {
   }
 }
 
+// Archives written before the check value took the EntryCount and the magic
+// stay readable, with every entry; for them an emptied table still passes.
+TEST_F(TamperSweep, AnArchiveWithTheEarlierCheckValueStillOpens) {
+  dad::ArchiveSpec spec = FullArchiveSpec();
+  spec.password = kPassword;
+  spec.notice.clear();
+  spec.magic = dad::HardenedMagic(false);
+  spec.hardened = dad::HardenedSpec{64, 1, 1, dad::Salt{}, true};
+  for (const Original& original : Originals()) spec.entries.push_back(original.entry);
+  dad::WriteArchive(spec, Archive());
+  dadtest::DadResult result = dadtest::RunDad({"test", "-q", "-p", kPassword, Archive()});
+  EXPECT_EQ(result.status, dad::kExitOk) << result.out << result.err;
+  result = dadtest::RunDad({"test", "-q", "-p", "not the password", Archive()});
+  EXPECT_EQ(result.status, dad::kExitWrongPassword) << result.out << result.err;
+}
+
 TEST_F(TamperSweep, EveryByteOfEveryEntry) {
   int variants = 0, failing = 0;
   for (size_t k = 0; k < layout_->entries.size(); ++k) {

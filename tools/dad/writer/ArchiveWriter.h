@@ -58,6 +58,9 @@ using Salt = std::array<uint8_t, 16>;
 struct HardenedSpec {
   uint32_t memoryKiB = 64 * 1024, passes = 3, lanes = 1;
   std::optional<Salt> salt;
+  // The check value as the first writers of the form made it, the label's
+  // HMAC alone (docs/format.md); only tests write it, to read such archives.
+  bool earlierCheckValue = false;
 };
 
 // Raised for an output or source that cannot be written or read, and for sizes
@@ -96,17 +99,17 @@ struct TrailerOverrides {
 };
 
 struct ArchiveSpec {
-  Bytes stub;                    // used when stubPath is empty
-  std::string stubPath;          // host file
+  Bytes stub;            // used when stubPath is empty
+  std::string stubPath;  // host file
   std::vector<WriterEntry> entries;
-  std::string password;          // prepared password bytes
+  std::string password;                      // prepared password bytes
   std::string notice, linkCaption, linkUrl;  // empty: absent
-  Bytes info, logo;              // inflated bytes; empty: header words 0, no data
+  Bytes info, logo;                          // inflated bytes; empty: header words 0, no data
   int blockZlibLevel = 9;
   std::array<uint8_t, 100> appearance{};
-  int32_t magic = kMagicPlain;    // the hardened form's own when `hardened` is set
+  int32_t magic = kMagicPlain;  // the hardened form's own when `hardened` is set
   std::optional<HardenedSpec> hardened;
-  bool alignToEight = true;      // the filler; off only for archives as older tools wrote them
+  bool alignToEight = true;  // the filler; off only for archives as older tools wrote them
   TrailerOverrides overrides;
 };
 
@@ -120,7 +123,7 @@ struct EntryLayout {
 
 struct ArchiveLayout {
   int64_t fileSize = 0;
-  int64_t stubSize = 0;       // as copied
+  int64_t stubSize = 0;  // as copied
   bool stubSignatureRemoved = false;
   int64_t fillerSize = 0;
   int64_t tableOffset = 0;  // the EntryCount word

@@ -64,8 +64,10 @@ Bytes KdfRecord(const WriterKeys& keys, const HardenedSpec& spec, const Salt& sa
   AppendWord(record, spec.lanes);
   static const char kLabel[] = "ombrix password check";
   Bytes checked(kLabel, kLabel + sizeof kLabel - 1);
-  AppendWord(checked, static_cast<uint32_t>(entryCount));
-  AppendWord(checked, static_cast<uint32_t>(magic));
+  if (!spec.earlierCheckValue) {
+    AppendWord(checked, static_cast<uint32_t>(entryCount));
+    AppendWord(checked, static_cast<uint32_t>(magic));
+  }
   const Sha256Digest check = Hmac(keys.check.data(), keys.check.size(), checked.data(), checked.size());
   record.insert(record.end(), check.begin(), check.end());
   return record;
