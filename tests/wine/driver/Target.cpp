@@ -171,15 +171,19 @@ HWND FindControl(const Target& target, int id) {
 }
 
 void Settle(const Target& target) {
-  // Input from SendInput is in the target's queue when the call returns, but
-  // a queue is served sent messages first, then posted ones, input and
-  // paints. Wine sets the process's idle event only while its main thread
-  // waits on an empty queue, and resets it when the thread wakes: so the
-  // target has handled and painted everything once the event is set again.
-  // A target that is busy with a run pumps without ever waiting; there the
-  // answered WM_NULL is all there is to wait for.
+  // A sent message is handled once the target looks at its queue again, which
+  // it does after it has handled what came before; twice, for what the first
+  // round set off (a focus move posts more messages). Then the idle event,
+  // which Wine sets only while the main thread waits on an empty queue, paints
+  // included. Key presses can still be on their way through Wine when the
+  // target first looks idle (a shift+tab was once missed by the emulated
+  // 32-bit run), so the short pause before each round stays; commands whose
+  // effect can be seen wait for it as well (keys: the typed characters).
+  // A target busy with a run pumps without ever waiting; there the answered
+  // WM_NULL is all there is to wait for.
   constexpr DWORD kBusyMs = 1000;
   for (int round = 0; round < 2; ++round) {
+    Sleep(40);
     DWORD_PTR ignored = 0;
     if (!Running(target) || !target.main || !IsWindow(target.main)) return;
     SendMessageTimeoutA(target.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
