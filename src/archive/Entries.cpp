@@ -10,6 +10,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <optional>
+
 namespace {
 
 // The part file is named after the target, or short when that is shorter, so
@@ -107,7 +109,65 @@ std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, con
   return problem;
 }
 
+// The nearest folder of `path` that exists: the base folder at the latest.
+std::string NearestExistingFolder(const std::string& path) {
+  std::string folder = FolderPart(path);
+  while (folder.size() > 1 && !platform::FolderExists(folder)) {
+    folder.pop_back();  // its backslash
+    const std::string above = FolderPart(folder);
+    if (above.size() >= folder.size()) break;
+    folder = above;
+  }
+  return folder;
+}
+
+// Opens the part file: a new one, deleted when closed until kept, so that a
+// crash or a kill leaves nothing; where the system cannot mark it, or a part
+// file of that name is left from an earlier run, one that replaces it.
+// `marked` says which.
+void OpenCheckedPart(std::optional<TFileStream>& file, const std::string& part, bool& marked) {
+  file.emplace(part, TFileStream::Mode::CreateNew);
+  marked = file->IsOpen();
+  if (!marked) file.emplace(part, TFileStream::Mode::Create);
+}
+
 }  // namespace
+
+std::string CheckedPartPath(const std::string& target, int32_t index) {
+  return NearestExistingFolder(target) + "~" + std::to_string(index) + kPartSuffix;
+}
+
+std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                    const std::string& path, const std::function<void()>& makeFolders) {
+  const std::string part = CheckedPartPath(path, entry.Index);
+  std::string problem;
+  bool made = false;
+  {
+    NotePartFile(form, part, TPartFileStep::Making);
+    std::optional<TFileStream> file;
+    bool marked = false;
+    OpenCheckedPart(file, part, marked);
+    made = file->IsOpen();
+    NotePartFile(form, part, made ? TPartFileStep::Made : TPartFileStep::NotMade);
+    TOpenPartFile open(form, *file, part);
+    if (!made) {
+      problem = "the file cannot be created";
+    } else if (!ReadEntryContent(form, entry, keys, *file, &problem)) {
+      // a marked file goes as it is closed
+    } else if (marked && !file->KeepOnClose()) {
+      problem = "the file cannot be put in place";
+    } else if (!file->Close()) {
+      problem = "the file cannot be written whole";
+    }
+  }
+  if (problem.empty()) {
+    makeFolders();
+    if (!platform::MoveFileReplacing(part, path)) problem = "the file cannot be put in place";
+  }
+  if (!problem.empty() && made) platform::DeleteFile(part);
+  NotePartFile(form, part, TPartFileStep::Gone);
+  return problem;
+}
 
 std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                              const std::string& path, const std::string& part) {
@@ -154,8 +214,8 @@ void ExtractEntries(TMainForm& form) {
 
     std::string problem;
     const std::string path = ExtractEntry(
-        form, entry, keys, [&](std::string& why) { return EntryOutputPath(base, entry.Name, folders, &why); },
-        PartFilePath, problem);
+        form, entry, keys, [&](std::string& why) { return EntryTargetPath(base, entry.Name, &why); },
+        [&](const std::string& target) { MakeEntryFolders(target, folders); }, PartFilePath, problem);
     done += entry.Header.EncryptedSize;
     NoteEntryOutcome(form, entry, path, problem);
     SetBarPosition(form.ProgressBar, OverallPercent(done, table.Length));

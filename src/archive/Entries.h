@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "archive/EntryTable.h"
@@ -12,10 +13,12 @@
 // else ExeFolder) until the table ends or AbortRequested is seen before an
 // entry. An entry that cannot be decrypted, inflated or written whole, or whose
 // stored name is refused, is not written and is added to FailedEntries with the
-// reason; the walk goes on. No partial file stays (the entry's folders do,
-// made before its body is read): a new file is written under its own name,
-// marked to be deleted when closed until it is whole, and a file that replaces
-// another is streamed to a part file beside it and moved over it once complete. Sets MessageFilePath
+// reason; the walk goes on. No partial file stays. In today's form the entry's
+// folders are made before its body is read (and stay); a new file is written
+// under its own name, marked to be deleted when closed until it is whole, and
+// a file that replaces another is streamed to a part file beside it and moved
+// over it once complete. A hardened entry makes nothing of its own before its
+// tag matches (ExtractCheckedEntryFile). Sets MessageFilePath
 // and RunAfterPath from written entries only, and ExtractedFolder when the walk
 // ends.
 // Raises Exception for a damaged table (a length that does not fit inside it)
@@ -48,18 +51,36 @@ void RemoveOpenPartFile(TMainForm& form);
 // once whole. Why it was not written, or "".
 std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                              const std::string& path, const std::string& part);
-// One entry written as ExtractEntries writes it: outputPath(problem) gives its
-// path (EntryOutputPath, which makes its folders) or "" with the reason, and
-// the body goes through the part file partOf(path) names. Returns the path
-// written, or "" with the reason in `problem`; whatever goes wrong concerns
-// this entry only, and nothing raises. A hardened entry whose tag does not
-// match fails for that reason, whatever else was wrong with it.
-template <typename OutputPath, typename PartOf>
-std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, OutputPath&& outputPath,
-                         PartOf&& partOf, std::string& problem) {
+// A hardened entry written to `path`: its body goes through a part file named
+// after its index (CheckedPartPath), and only once its tag matches are its
+// folders made (`makeFolders`) and the part moved to `path`. So nothing that
+// comes from an unchecked name or body is ever made under a name of the
+// entry's own. Why it was not written, or "".
+std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                    const std::string& path, const std::function<void()>& makeFolders);
+// The part file of hardened entry `index` bound for `target`: in the nearest
+// of its folders that exists.
+std::string CheckedPartPath(const std::string& target, int32_t index);
+// One entry written as ExtractEntries writes it: targetOf(problem) gives its
+// path (EntryTargetPath) or "" with the reason, makeFolders(path) makes its
+// folders (MakeEntryFolders), and a body of today's form goes through the part
+// file partOf(path) names. Returns the path written, or "" with the reason in
+// `problem`; whatever goes wrong concerns this entry only, and nothing raises.
+// A hardened entry whose tag does not match fails for that reason, whatever
+// else was wrong with it.
+template <typename TargetOf, typename MakeFolders, typename PartOf>
+std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TargetOf&& targetOf,
+                         MakeFolders&& makeFolders, PartOf&& partOf, std::string& problem) {
   try {
-    const std::string path = outputPath(problem);
-    if (!path.empty()) problem = ExtractEntryFile(form, entry, keys, path, partOf(path));
+    const std::string path = targetOf(problem);
+    if (path.empty()) {
+      // refused: nothing was made
+    } else if (entry.Tag) {
+      problem = ExtractCheckedEntryFile(form, entry, keys, path, [&] { makeFolders(path); });
+    } else {
+      makeFolders(path);
+      problem = ExtractEntryFile(form, entry, keys, path, partOf(path));
+    }
     if (problem.empty()) return path;
   } catch (const std::exception& error) {
     problem = error.what();

@@ -110,8 +110,11 @@ std::string EntryTargetPath(const std::string& base, const std::string& name, st
 std::string EntryOutputPath(const std::string& base, const std::string& name, TKnownFolders& known,
                             std::string* problem) {
   const std::string path = EntryTargetPath(base, name, problem);
-  if (path.empty()) return "";
+  if (!path.empty()) MakeEntryFolders(path, known);
+  return path;
+}
+
+void MakeEntryFolders(const std::string& path, TKnownFolders& known) {
   const std::string folder = FolderPart(path);
   if (known.insert(folder).second) CreateFolderTree(folder);
-  return path;
 }

@@ -33,6 +33,8 @@ using TKnownFolders = std::set<std::string>;
 // name converted from the archive's code page, as EntryOutputPath gives it, but
 // nothing is created: for a walk that plans before it writes.
 std::string EntryTargetPath(const std::string& base, const std::string& name, std::string* problem = nullptr);
+// Creates the folders of an entry's output path unless `known` holds them.
+void MakeEntryFolders(const std::string& path, TKnownFolders& known);
 // The output path of an entry; creates its folders unless `known` holds them.
 // Empty when the name is refused (nothing is created then); `problem`, when
 // given, then says why.

@@ -85,13 +85,20 @@ class TamperSweep : public testing::Test {
     return offset < entry.tagOffset ? Part::Body : Part::Tag;
   }
 
+  static int FilesUnder(const fs::path& folder) {
+    int count = 0;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) count += item.is_regular_file() ? 1 : 0;
+    return count;
+  }
+
   std::string Archive() const { return work_.File("archive.exe"); }
   std::string Destination() const { return work_.File("ziel"); }
 
   // The entries the program's run did not write, with their reasons.
-  std::vector<TFailedEntry> RunProgram() {
+  std::vector<TFailedEntry> RunProgram(void (*partFileNoted)(TMainForm&, const std::string&, TPartFileStep) = nullptr) {
     headless::Reset();
     TMainForm& form = BuildMainWindow();
+    form.PartFileNoted = partFileNoted;
     platform::OverrideProgramFilePath(headless::WindowsPath(Archive()));
     StartupSequence(form);
     form.PasswordEdit->SetText(kPassword);
@@ -137,6 +144,11 @@ class TamperSweep : public testing::Test {
       } else if (dadtest::ReadFile(item.path().string()) !=
                  std::string(original->entry.content.begin(), original->entry.content.end())) {
         problems.push_back("wrong content: " + relative);
+      }
+    }
+    for (const auto& item : fs::recursive_directory_iterator(Destination())) {
+      if (item.is_directory() && FilesUnder(item.path()) == 0) {
+        problems.push_back("a folder made for nothing: " + fs::relative(item.path(), work_.Path()).generic_string());
       }
     }
     if (placed) {
@@ -222,6 +234,50 @@ TEST_F(TamperSweep, AnArchiveWithTheEarlierCheckValueStillOpens) {
   EXPECT_EQ(result.status, dad::kExitOk) << result.out << result.err;
   result = dadtest::RunDad({"test", "-q", "-p", "not the password", Archive()});
   EXPECT_EQ(result.status, dad::kExitWrongPassword) << result.out << result.err;
+}
+
+// While a changed entry is written, nothing of it has a name or a folder of
+// its own: its body goes to a part file in a folder that was there, and its
+// folders are made only once its tag matches.
+struct WatchedWrite {
+  static std::string target, folder;
+  static std::vector<std::string> seen;
+  static void Noted(TMainForm&, const std::string& part, TPartFileStep step) {
+    if (step != TPartFileStep::Made) return;
+    if (part == target) seen.push_back("the part file is the target");
+    if (platform::FileExists(target)) seen.push_back("the target exists during the write");
+    if (platform::FolderExists(folder)) seen.push_back("the target's folder exists during the write");
+  }
+};
+std::string WatchedWrite::target, WatchedWrite::folder;
+std::vector<std::string> WatchedWrite::seen;
+
+TEST_F(TamperSweep, AChangedEntryMakesNoNameOrFolderOfItsOwn) {
+  const dad::EntryLayout& big = layout_->entries[3];  // Daten\gross.bin
+  dad::Bytes bytes = *archive_;
+  bytes[static_cast<size_t>(big.bodyOffset + big.encryptedSize / 2)] ^= 0x01;
+  std::ofstream(Archive(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+  const std::string folder = Destination() + "/Daten";
+  WatchedWrite::target = headless::WindowsPath(folder + "/gross.bin");
+  WatchedWrite::folder = headless::WindowsPath(folder);
+  WatchedWrite::seen.clear();
+  fs::create_directories(Destination());
+  const std::vector<TFailedEntry> failed = RunProgram(&WatchedWrite::Noted);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].Reason, kAuthenticationFails);
+  EXPECT_EQ(WatchedWrite::seen, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(folder)) << "the window's walk";
+
+  for (const char* workers : {"1", "4"}) {
+    fs::remove_all(Destination());
+    fs::create_directories(Destination());
+    const dadtest::DadResult result =
+        dadtest::RunDad({"extract", "-q", "-j", workers, "-p", kPassword, "-d", Destination(), Archive()});
+    EXPECT_EQ(result.status, dad::kExitEntriesFailed) << result.out << result.err;
+    EXPECT_FALSE(fs::exists(folder)) << "dad extract -j " << workers;
+    EXPECT_TRUE(fs::exists(Destination() + "/Docs/liesmich.txt")) << "dad extract -j " << workers;
+  }
 }
 
 TEST_F(TamperSweep, EveryByteOfEveryEntry) {

@@ -256,9 +256,8 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
         const TEntryRecord& entry = entries[i];
         outcomes[i].path = ExtractEntry(
             own, entry, keys,
-            [&](std::string& why) {
-              return folderLock.Under([&] { return EntryOutputPath(base, entry.Name, folders, &why); });
-            },
+            [&](std::string& why) { return EntryTargetPath(base, entry.Name, &why); },
+            [&](const std::string& target) { folderLock.Under([&] { MakeEntryFolders(target, folders); }); },
             [&](const std::string&) { return plans[i].part; }, outcomes[i].problem);
         workforce.End(worker, i);
         board.Finish(i);
