@@ -75,7 +75,7 @@ std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntr
     const std::string path = targetOf(problem);
     if (path.empty()) {
       // refused: nothing was made
-    } else if (entry.Tag) {
+    } else if (keys.Authenticated) {
       problem = ExtractCheckedEntryFile(form, entry, keys, path, [&] { makeFolders(path); });
     } else {
       makeFolders(path);

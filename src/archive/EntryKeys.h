@@ -16,6 +16,7 @@ struct TEntryKeys {
   TAesKey Cipher{};
   bool Authenticated = false;  // the hardened form
   TMacKey Tag{}, Iv{}, Check{};
+  int32_t TaggedEntryCount = 0;  // the EntryCount every tag binds, as the password check read it
 };
 
 // The length of Argon2id's output.

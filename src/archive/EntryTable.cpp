@@ -1,6 +1,7 @@
 #include "archive/EntryTable.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "archive/EntryBody.h"
@@ -18,16 +19,22 @@ void AddWord(THmacSha256& tag, int32_t word) {
   tag.Update(bytes, sizeof bytes);
 }
 
-// The tag over what precedes the body: index, EntryCount, the header words,
-// NameLength, the name ciphertext.
-THmacSha256 TagBeforeBody(const TEntryKeys& keys, const TEntryTablePlace& table, const TEntryRecord& record,
-                          const TMemoryStream& nameCipher) {
-  THmacSha256 tag(keys.Tag.data(), keys.Tag.size());
-  for (int32_t word : {record.Index, table.EntryCount, record.Header.StoredSize, record.Header.PlainSize,
-                       record.Header.EncryptedSize, record.Header.RunAfterFlag, record.NameLength}) {
-    AddWord(tag, word);
+// The tag over what precedes the body: index, EntryCount, then the entry's
+// bytes as stored from its first header word to the end of its name
+// ciphertext, read again from the archive. Leaves the archive at the body;
+// empty when those bytes cannot be read.
+std::optional<THmacSha256> TagBeforeBody(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys) {
+  std::optional<THmacSha256> tag(std::in_place, keys.Tag.data(), keys.Tag.size());
+  AddWord(*tag, entry.Index);
+  AddWord(*tag, keys.TaggedEntryCount);
+  const int32_t stored = kEntryHeaderSize + kWordSize + entry.NameLength;
+  std::vector<uint8_t> bytes(static_cast<size_t>(stored));
+  TStream& archive = *form.ArchiveStream;
+  if (archive.Seek(entry.BodyOffset - stored, SeekOrigin::Begin) != entry.BodyOffset - stored ||
+      archive.ReadUpTo(bytes.data(), stored) != stored) {
+    return std::nullopt;
   }
-  tag.Update(nameCipher.Bytes().data(), nameCipher.Bytes().size());
+  tag->Update(bytes.data(), bytes.size());
   return tag;
 }
 
@@ -42,10 +49,11 @@ bool StoredTagIs(TMainForm& form, const TEntryRecord& entry, const TSha256Digest
 }
 
 // The whole body read again through the tag, and compared.
-bool EntryTagMatches(TMainForm& form, const TEntryRecord& entry) {
-  THmacSha256 tag = *entry.Tag;
+bool EntryTagMatches(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys) {
+  std::optional<THmacSha256> before = TagBeforeBody(form, entry, keys);
+  if (!before) return false;
+  THmacSha256& tag = *before;
   TStream& archive = *form.ArchiveStream;
-  archive.SetPosition(entry.BodyOffset);
   std::vector<uint8_t> piece(static_cast<size_t>(std::min(entry.Header.EncryptedSize, kBodyPieceSize)));
   for (int32_t left = entry.Header.EncryptedSize; left > 0;) {
     const int32_t wanted = std::min(left, kBodyPieceSize);
@@ -108,7 +116,6 @@ TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int
   CheckEntryLengths(table, nameOffset, record.NameLength, record.Header.EncryptedSize);
   TMemoryStream nameCipher;
   if (nameCipher.CopyFrom(archive, record.NameLength) != record.NameLength) DamagedTable();
-  if (keys.Authenticated) record.Tag = TagBeforeBody(keys, table, record, nameCipher);
   record.Name = DecryptName(form, nameCipher, keys.Cipher, EntryIv(keys, TCipherText::Name, index));
   record.BodyOffset = nameOffset + record.NameLength;
   return record;
@@ -120,6 +127,9 @@ int64_t NextEntryOffset(const TEntryTablePlace& table, const TEntryRecord& entry
 
 std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TEntryKeys& keys) {
   std::vector<TEntryRecord> records;
+  // FindEntryTable bounds EntryCount by the table's length: one allocation,
+  // not a doubling that holds the old records beside the new.
+  records.reserve(static_cast<size_t>(std::max(table.EntryCount, 0)));
   int64_t position = table.Start + kWordSize;
   for (int32_t i = 0; i < table.EntryCount; ++i) {
     records.push_back(ReadEntryRecord(form, table, position, i, keys));
@@ -130,14 +140,17 @@ std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePla
 
 bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TStream& dest,
                       std::string* problem) {
-  form.ArchiveStream->SetPosition(entry.BodyOffset);
-  if (!entry.Tag) return CopyEntryBody(form, entry.Header, TBodyCipher{keys.Cipher, {}, nullptr}, dest, problem);
-
-  THmacSha256 tag = *entry.Tag;
+  if (!keys.Authenticated) {
+    form.ArchiveStream->SetPosition(entry.BodyOffset);
+    return CopyEntryBody(form, entry.Header, TBodyCipher{keys.Cipher, {}, nullptr}, dest, problem);
+  }
+  std::optional<THmacSha256> tag = TagBeforeBody(form, entry, keys);
   std::string why;
-  if (CopyEntryBody(form, entry.Header, {keys.Cipher, EntryIv(keys, TCipherText::Body, entry.Index), &tag}, dest,
-                    &why)) {
-    if (!StoredTagIs(form, entry, tag.Finish())) why = kAuthenticationFails;
+  if (!tag) {
+    why = kAuthenticationFails;
+  } else if (CopyEntryBody(form, entry.Header, {keys.Cipher, EntryIv(keys, TCipherText::Body, entry.Index), &*tag},
+                           dest, &why)) {
+    if (!StoredTagIs(form, entry, tag->Finish())) why = kAuthenticationFails;
   } else {
     why = AuthenticatedProblem(form, entry, keys, why);
   }
@@ -147,8 +160,8 @@ bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKe
 
 std::string AuthenticatedProblem(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                                  const std::string& problem) {
-  if (!keys.Authenticated || !entry.Tag || problem.empty() || problem == kAuthenticationFails || form.SessionEnding) {
+  if (!keys.Authenticated || problem.empty() || problem == kAuthenticationFails || form.SessionEnding) {
     return problem;
   }
-  return EntryTagMatches(form, entry) ? problem : kAuthenticationFails;
+  return EntryTagMatches(form, entry, keys) ? problem : kAuthenticationFails;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,14 +21,15 @@ struct TEntryTablePlace {
   bool Hardened = false;  // every entry ends in its tag
 };
 
+// What a reader keeps of each entry: dad holds one for every entry of the
+// table, so it keeps only what places the entry and names it (the tag of a
+// hardened entry is computed from the archive when its body is read).
 struct TEntryRecord {
   TEntryHeader Header;
   int32_t NameLength = 0;
-  std::string Name;        // the decrypted stored name
-  int64_t BodyOffset = 0;  // file offset of the body ciphertext
   int32_t Index = 0;       // in table order, from 0
-  // Hardened: the entry's tag with everything before the body taken in.
-  std::optional<THmacSha256> Tag;
+  int64_t BodyOffset = 0;  // file offset of the body ciphertext
+  std::string Name;        // the decrypted stored name
 };
 
 // The reason given for a hardened entry whose tag does not match, whatever

@@ -60,7 +60,8 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
     case TArgon2Result::OutOfMemory: return TKeyVerdict::OutOfMemory;
     case TArgon2Result::Stopped: return TKeyVerdict::Stopped;
   }
-  const TEntryKeys keys = SplitMasterKey(master);
+  TEntryKeys keys = SplitMasterKey(master);
+  keys.TaggedEntryCount = *entryCount;
   std::fill(master, master + sizeof master, 0);
   const int32_t magic = form.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
   const TSha256Digest check = CheckValueOf(keys, *entryCount, magic);

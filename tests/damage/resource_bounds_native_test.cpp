@@ -4,9 +4,13 @@
 // OK) and of `dad test`; none may come near the size a word claims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "archive/Run.h"
+#include "dad/ArchiveFile.h"
 #include "dad/DadTestSupport.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Files.h"
@@ -112,6 +116,47 @@ TEST(ResourceBounds, TheHookSeesALargeAllocation) {
   TMemoryStream stream;
   stream.SetSize(kAllocationBound);
   EXPECT_GE(LargestAllocation(), kAllocationBound);
+}
+
+// dad holds a record of every entry while it lists, tests or extracts: only
+// what places and names the entry, so that a table of a million entries does
+// not take gigabytes. 64 bytes and the name: the bound leaves room for the
+// allocator's rounding of the names and for what opening the archive takes.
+TEST(ResourceBounds, DadKeepsLittleMoreThanTheNamePerEntry) {
+  if (!WatchAllocations()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+  constexpr int kEntries = 20000;
+  const std::string folder = "C:\\Ein Ordner mit langem Namen\\";
+  dad::ArchiveSpec spec = FullArchiveSpec();
+  for (int i = 0; i < kEntries; ++i) {
+    dad::WriterEntry entry;
+    entry.name = folder + std::to_string(i) + ".txt";
+    spec.entries.push_back(entry);
+  }
+  TempFolder temp;
+  const std::string path = temp.File("many.exe");
+  dad::WriteArchive(spec, path);
+  const size_t nameBytes = folder.size() + 10;
+
+  for (const bool hardened : {false, true}) {
+    SCOPED_TRACE(hardened ? "hardened" : "classic");
+    if (hardened) {
+      spec.hardened = dad::HardenedSpec{64, 1, 1, dad::Salt{}};
+      spec.magic = dad::HardenedMagic(false);
+      dad::WriteArchive(spec, path);
+    }
+    ForgetAllocations();
+    {
+      dad::ArchiveFile archive;
+      std::ostringstream err;
+      ASSERT_EQ(archive.Open(path, err), dad::kExitOk) << err.str();
+      ASSERT_EQ(archive.Unlock(spec.password, err), dad::kExitOk) << err.str();
+      ASSERT_EQ(archive.Entries().size(), static_cast<size_t>(kEntries));
+      const size_t peak = PeakHeldBytes();
+      std::cout << "[ memory   ] " << peak << " bytes held at most for " << kEntries << " entries with names of "
+                << nameBytes << " bytes\n";
+      EXPECT_LE(peak, kEntries * (64 + nameBytes + 16) + (1 << 20));
+    }
+  }
 }
 
 }  // namespace

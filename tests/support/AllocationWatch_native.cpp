@@ -5,18 +5,29 @@
 // Present only in sanitized builds.
 extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+extern "C" __attribute__((weak)) size_t __sanitizer_get_allocated_size(const volatile void* p);
 
 namespace {
 
 std::atomic<size_t> largest{0};
+// Held since the process started; the peak counts from `heldAtForget`.
+std::atomic<size_t> held{0}, peak{0}, heldAtForget{0};
 
-void NoteAllocation(const volatile void*, size_t size) {
-  size_t seen = largest.load();
-  while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+void RaiseTo(std::atomic<size_t>& most, size_t value) {
+  size_t seen = most.load();
+  while (value > seen && !most.compare_exchange_weak(seen, value)) {
   }
 }
 
-void NoteFree(const volatile void*) {}
+void NoteAllocation(const volatile void*, size_t size) {
+  RaiseTo(largest, size);
+  RaiseTo(peak, held += size);
+}
+
+// The hook runs before the block is freed, while its size can still be asked.
+void NoteFree(const volatile void* p) {
+  if (p != nullptr && __sanitizer_get_allocated_size) held -= __sanitizer_get_allocated_size(p);
+}
 
 }  // namespace
 
@@ -26,6 +37,12 @@ bool WatchAllocations() {
   return installed;
 }
 
-void ForgetAllocations() { largest = 0; }
+void ForgetAllocations() {
+  largest = 0;
+  heldAtForget = held.load();
+  peak = held.load();
+}
 
 size_t LargestAllocation() { return largest.load(); }
+
+size_t PeakHeldBytes() { return peak.load() - heldAtForget.load(); }
