@@ -77,7 +77,7 @@ bool WriteNewFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& 
     if (!ReadEntryContent(form, entry, keys, file, &problem)) {
       // the file goes as it is closed
     } else if (!file.KeepOnClose()) {
-      problem = "the file cannot be put in place";
+      problem = kFileNotPutInPlace;
     } else if (!file.Close()) {
       problem = "the file cannot be written whole";
       platform::DeleteFile(path);  // made by this walk: nothing older is lost
@@ -98,12 +98,12 @@ std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, con
     NotePartFile(form, part, file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
     TOpenPartFile open(form, file, part);
     if (!file.IsOpen()) {
-      problem = "the file cannot be created";
+      problem = kFileNotCreated;
     } else if (ReadEntryContent(form, entry, keys, file, &problem) && !file.Close()) {
       problem = "the file cannot be written whole";
     }
   }
-  if (problem.empty() && !platform::MoveFileReplacing(part, path)) problem = "the file cannot be put in place";
+  if (problem.empty() && !platform::MoveFileReplacing(part, path)) problem = kFileNotPutInPlace;
   if (!problem.empty()) platform::DeleteFile(part);
   NotePartFile(form, part, TPartFileStep::Gone);
   return problem;

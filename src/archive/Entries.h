@@ -39,6 +39,11 @@ std::string EntriesBaseFolder(const TMainForm& form);
 constexpr char kPartSuffix[] = ".ombrix-part";
 // The part file ExtractEntries writes `target` under.
 std::string PartFilePath(const std::string& target);
+// Two reasons ExtractEntryFile gives, the two that a file or folder in the
+// entry's way gives: one where its folders or its part file are to be made,
+// a folder where its file is to be put.
+constexpr char kFileNotCreated[] = "the file cannot be created";
+constexpr char kFileNotPutInPlace[] = "the file cannot be put in place";
 // Closes and removes the file the walk is writing, if any (a new target, which
 // its mark removes as it is closed, or a part file). Windows may
 // end the process as soon as the end of the session has been answered, so

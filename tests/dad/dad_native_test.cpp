@@ -3,6 +3,7 @@
 // statuses, output and the files written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 
@@ -464,6 +465,62 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"Foto.jpeg", "archive.exe", "bad.bmp", "in", "info.txt", "logo.png",
                                             "not-a-stub", "stub.exe"}));
+}
+
+// A refused value is answered with its one line, a command line dad cannot
+// make out with the usage too; both are usage errors.
+TEST_F(DadTest, OnlyACommandLineNotMadeOutGetsTheUsage) {
+  ASSERT_EQ(Pack().status, kExitOk);
+  const std::string chinese = "\xE4\xB8\xAD", missing = Path("missing");
+  const std::vector<std::string> pack = {"pack", "-o", Path("new.exe"), "--stub", stub_, Path("in")};
+  const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string errorPart;
+    bool usage;
+  } cases[] = {
+      {with(pack, {"-p", chinese}), "the password holds a character that the archive's code page (CP1252)", false},
+      {with(pack, {"-p", "ab$4"}), "malformed $ escape", false},
+      {with(pack, {"-p", ""}), "the password is empty", false},
+      {with(pack, {"--password-file", missing}), "cannot read the password file", false},
+      {with(pack, {"-p", "x", "--level", "10"}), "--level takes a number from 1 to 9", false},
+      {with(pack, {"-p", "x", "--code-page", "437"}), "--code-page takes a Windows code page", false},
+      {with(pack, {"-p", "x", "--language", "fr"}), "--language takes de or en", false},
+      {with(pack, {"-p", "x", "--theme", "purple"}), "unknown theme", false},
+      {with(pack, {"-p", "x", "--color", "OkBackColor=red"}), "bad colour", false},
+      {with(pack, {"-p", "x", "--hardened", "--kdf-memory", "0"}), "--kdf-memory takes MiB", false},
+      {with(pack, {"-p", "x", "--hardened", "--kdf-passes", "65"}), "--kdf-passes takes a number", false},
+      {with(pack, {"-p", "x", "--notice", chinese}), "the text of --notice holds a character", false},
+      {with(pack, {"-p", "x", "--run", chinese}), "the text of --run holds a character", false},
+      {with(pack, {"-p", "x", "--run", "nothing.exe"}), "no stored file has that name", false},
+      {with(pack, {"-p", "x", "--logo", missing}), "cannot read the logo", false},
+      {with(pack, {"-p", "x", "--stub", missing}), "cannot read the stub", false},
+      {{"test", archive_, "-j", "0"}, "-j takes a number of workers from 1 to 256", false},
+      {{"extract", archive_, "-p", chinese}, "the password holds a character", false},
+      {{"test", archive_, "--password-file", missing}, "cannot read the password file", false},
+      {{"list", archive_, "--code-page", "1259"}, "--code-page takes a Windows code page", false},
+      {with(pack, {"-p", "x", "--bogus"}), "unknown option --bogus", true},
+      {with(pack, {"-p", "x", "--setup=yes"}), "--setup takes no value", true},
+      {with(pack, {"-p", "x", "--store", "--level", "3"}), "exclude each other", true},
+      {{"pack", "-p", "x", Path("in")}, "pack needs -o OUT", true},
+      {{"test", archive_, "-j"}, "-j needs a value", true},
+      {{"info", archive_, "-p", "x"}, "-p does not belong to info", true},
+      {{"list", archive_, "-p", "x", "--password-file", missing}, "exclude each other", true},
+  };
+  for (const auto& c : cases) {
+    const DadResult result = RunDad(c.args);
+    EXPECT_EQ(result.status, kExitUsage) << c.errorPart;
+    EXPECT_EQ(result.err.rfind("dad: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << result.err;
+    const bool usage = result.err.find("\nusage: dad " + c.args[0]) != std::string::npos;
+    EXPECT_EQ(usage, c.usage) << result.err;
+    if (!c.usage) {
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+  }
 }
 
 TEST_F(DadTest, TheDefaultStubIsTheInstalledOne) {

@@ -88,5 +88,113 @@ TEST(DadHostileNames, TestCountsEveryNameNotWrittenAsFailed) {
   EXPECT_EQ(four.err, one.err);
 }
 
+// The entries a run names as failing, each as "NAME: REASON", in archive
+// order; extract's "not written: " dropped.
+std::vector<std::string> FailedEntries(const std::string& err, const std::string& archive) {
+  std::vector<std::string> failed;
+  const std::string prefix = "dad: " + archive + ": ", notWritten = "not written: ";
+  for (std::string line : Lines(err)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    line.erase(0, prefix.size());
+    const size_t at = line.find(notWritten);
+    if (at != std::string::npos) line.erase(at, notWritten.size());
+    failed.push_back(line);
+  }
+  return failed;
+}
+
+struct NamedEntry {
+  enum Body { kWhole, kDamaged, kTampered };
+
+  std::string name;
+  Body body = kWhole;  // kDamaged cannot be read whole; kTampered (hardened) fails its tag
+};
+
+// The entries in an archive of the hardened form when one is to be tampered
+// with, every entry holding "x".
+void WriteNamedArchive(const std::vector<NamedEntry>& entries, const std::string& archive) {
+  ArchiveSpec spec = FullArchiveSpec();
+  for (const NamedEntry& entry : entries) {
+    EntryOverrides overrides;
+    if (entry.body == NamedEntry::kDamaged) overrides.plainSize = 100;  // past the 1 byte stored
+    if (entry.body == NamedEntry::kTampered) {
+      spec.hardened = HardenedSpec{64, 1, 1, std::nullopt};
+      spec.magic = HardenedMagic(false);
+    }
+    spec.entries.push_back({entry.name, Bytes{'x'}, "", std::nullopt, false, overrides});
+  }
+  const ArchiveLayout layout = WriteArchive(spec, archive);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].body == NamedEntry::kTampered) PatchFile(archive, layout.entries[i].tagOffset, Bytes(32, 0));
+  }
+}
+
+dadtest::DadResult TestArchive(const std::string& archive, const char* jobs) {
+  return dadtest::RunDad({"test", archive, "-p", "geheim", "-q", "-j", jobs});
+}
+
+// Sets of names that meet when written into an empty folder: dad test names
+// the entries dad extract then fails, with extract's reasons and status, on
+// one thread and on four.
+TEST(DadHostileNames, TestFailsTheEntriesExtractFails) {
+  std::vector<NamedEntry> corpus;
+  size_t corpusRefused = 0;
+  for (const HostileName& entry : HostileNameCorpus()) {
+    corpus.push_back({entry.name});
+    corpusRefused += entry.writtenAs.empty();
+  }
+  const auto damaged = NamedEntry::kDamaged, tampered = NamedEntry::kTampered;
+  const struct {
+    const char* what;
+    std::vector<NamedEntry> entries;
+    size_t failing;
+  } cases[] = {
+      {"the hostile corpus", corpus, corpusRefused},
+      {"a file where folders must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt"}, {"C:\\d\\x\\deeper\\in.txt"}}, 2},
+      {"a file not written where folders must be", {{"C:\\d\\x", damaged}, {"C:\\d\\x\\in.txt"}}, 1},
+      {"a tampered entry behind a file where its folder must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt", tampered}}, 1},
+      {"a folder where a file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y"}}, 1},
+      {"a folder where a damaged file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y", damaged}}, 1},
+      {"one file thrice, in two cases", {{"C:\\d\\a.txt"}, {"C:\\d\\a.txt"}, {"C:\\D\\A.TXT"}}, 0},
+      // The walk replaces a file through "~.ombrix-part" beside it: a folder
+      // of that name is in its way, a file of that name is taken away.
+      {"a folder named like the part file of a file replaced",
+       {{"C:\\d\\~.ombrix-part\\z.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}}, 1},
+      {"a file named like the part file of a file replaced",
+       {{"C:\\d\\~.ombrix-part"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\~.ombrix-part\\z.txt"}}, 0},
+      {"a refused name before a file where a folder must be",
+       {{"C:\\..\\evil.txt"}, {"C:\\e\\x"}, {"C:\\e\\x\\in.txt"}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const std::string archive = temp.File("archive.exe");
+    WriteNamedArchive(c.entries, archive);
+
+    const dadtest::DadResult extracted =
+        dadtest::RunDad({"extract", archive, "-p", "geheim", "-d", temp.File("out"), "-q", "-j", "1"});
+    const std::vector<std::string> failed = FailedEntries(extracted.err, archive);
+    EXPECT_EQ(failed.size(), c.failing) << extracted.err;
+    for (const char* jobs : {"1", "4"}) {
+      const dadtest::DadResult tested = TestArchive(archive, jobs);
+      EXPECT_EQ(FailedEntries(tested.err, archive), failed) << "-j " << jobs;
+      EXPECT_EQ(tested.status, extracted.status) << "-j " << jobs;
+    }
+  }
+}
+
+// Windows takes X and x for one name, so a file X is in the way of the folder
+// x. (This host's file system keeps them apart: dad extract writes both here.)
+TEST(DadHostileNames, TestComparesNamesAsWindowsDoes) {
+  TempFolder temp;
+  const std::string archive = temp.File("archive.exe");
+  WriteNamedArchive({{"C:\\d\\X"}, {"C:\\d\\x\\in.txt"}}, archive);
+
+  const dadtest::DadResult tested = TestArchive(archive, "1");
+
+  EXPECT_EQ(tested.status, kExitEntriesFailed);
+  EXPECT_EQ(FailedEntries(tested.err, archive), std::vector<std::string>{"C:\\d\\x\\in.txt: the file cannot be created"});
+}
+
 }  // namespace
 }  // namespace dad

@@ -150,8 +150,10 @@ std::optional<Command> CommandByName(const std::string& name) {
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-// One option at args[at]; moves `at` past its value. False with `error` set.
-bool ApplyOption(const std::vector<std::string>& args, size_t& at, Invocation& invocation, std::string& error) {
+// One option at args[at]; moves `at` past its value. False with the error set
+// in `result`.
+bool ApplyOption(const std::vector<std::string>& args, size_t& at, Invocation& invocation, ParseResult& result) {
+  std::string& error = result.error;
   const std::string& arg = args[at];
   const OptionSpec* option = FindOption(arg);
   if (!option || !(option->commands & MaskOf(invocation.command))) {
@@ -180,7 +182,8 @@ bool ApplyOption(const std::vector<std::string>& args, size_t& at, Invocation& i
     }
     value = args[++at];
   }
-  return option->apply(invocation, *value, error);
+  result.valueRefused = !option->apply(invocation, *value, error);
+  return !result.valueRefused;
 }
 
 std::string CheckComplete(const Invocation& invocation, const std::vector<std::string>& operands) {
@@ -246,7 +249,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   // The code page first: the texts of the other options are kept in it.
   UseArchiveCodePage(kDefaultCodePage);
   for (size_t at = 1; at < args.size() && args[at] != "--"; ++at) {
-    if (args[at].compare(0, 11, "--code-page") == 0 && !ApplyOption(args, at, invocation, result.error)) return result;
+    if (args[at].compare(0, 11, "--code-page") == 0 && !ApplyOption(args, at, invocation, result)) return result;
   }
 
   std::vector<std::string> operands;
@@ -262,7 +265,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       optionsEnded = true;
     } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
-    } else if (!ApplyOption(args, at, invocation, result.error)) {
+    } else if (!ApplyOption(args, at, invocation, result)) {
       return result;
     }
   }

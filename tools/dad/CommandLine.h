@@ -54,6 +54,10 @@ struct ParseResult {
   std::string error;
   // The command whose usage goes with the error; none: the general usage.
   std::optional<Command> usageOf;
+  // An understood option whose value is refused (a password the code page
+  // cannot hold, a level out of range): the error alone says what to mend,
+  // so no usage goes with it.
+  bool valueRefused = false;
 };
 
 constexpr int kDefaultLevel = 6;

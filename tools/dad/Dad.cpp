@@ -30,7 +30,8 @@ int RunCommand(const Invocation& invocation, Console& console) {
 int RunDad(const std::vector<std::string>& args, Console& console) {
   ParseResult parsed = ParseCommandLine(args);
   if (!parsed.invocation) {
-    console.err << "dad: " << parsed.error << "\n\n" << Usage(parsed.usageOf);
+    console.err << "dad: " << parsed.error << "\n";
+    if (!parsed.valueRefused) console.err << "\n" << Usage(parsed.usageOf);
     return kExitUsage;
   }
   const Invocation& invocation = *parsed.invocation;

@@ -14,6 +14,7 @@
 #include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
+#include "dad/EntryNames.h"
 #include "dad/WorkerBodies.h"
 #include "dad/Host.h"
 #include "dad/Interruption.h"
@@ -33,15 +34,6 @@ constexpr size_t kOwnPartPathLimit = 200;
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The folders of `target` below `base` (each without its last backslash).
-std::vector<std::string> FoldersBelow(const std::string& base, const std::string& target) {
-  std::vector<std::string> folders;
-  for (size_t at = target.find('\\', base.size()); at != std::string::npos; at = target.find('\\', at + 1)) {
-    folders.push_back(target.substr(0, at));
-  }
-  return folders;
 }
 
 // Who last touched a path: as a file (written, made or moved over), and as a
@@ -133,14 +125,6 @@ class RunWorkers {
 
 }  // namespace
 
-namespace {
-
-// Paths that fold alike are one file to Windows. Folded in the archive's code
-// page, where the stored part of every path comes from.
-std::string Folded(const std::string& path) { return Cp1252Upper(platform::Utf8ToArchiveText(path)); }
-
-}  // namespace
-
 std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TEntryRecord>& entries) {
   const size_t count = entries.size();
   std::vector<std::string> targets(count);
@@ -153,7 +137,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     std::vector<std::string> names = FoldersBelow(base, targets[i]);
     names.push_back(targets[i]);
     for (const std::string& name : names) {
-      const std::string folded = Folded(name);
+      const std::string folded = FoldedPath(name);
       taken.insert(folded);
       // A stored file or folder that a walk's part file could meet: only the
       // walk's own part files then give the walk's outcome, the part files
@@ -173,11 +157,11 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     const std::string walkPart = PartFilePath(target);
     const std::string ownPart = target + kPartSuffix;
     const bool ownFits = ownPart.size() <= walkPart.size() || ownPart.size() < kOwnPartPathLimit;
-    plan.part = ownParts && ownFits && !taken.count(Folded(ownPart)) ? ownPart : walkPart;
+    plan.part = ownParts && ownFits && !taken.count(FoldedPath(ownPart)) ? ownPart : walkPart;
 
     std::vector<size_t>& after = plan.after;
     auto asFile = [&](const std::string& path) {
-      Touches& touches = touched[Folded(path)];
+      Touches& touches = touched[FoldedPath(path)];
       if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
       after.insert(after.end(), touches.foldersSince.begin(), touches.foldersSince.end());
       touches.lastFile = static_cast<long>(i);
@@ -186,7 +170,7 @@ std::vector<EntryPlan> PlanEntries(const std::string& base, const std::vector<TE
     asFile(target);
     asFile(plan.part);
     for (const std::string& folder : FoldersBelow(base, target)) {
-      Touches& touches = touched[Folded(folder)];
+      Touches& touches = touched[FoldedPath(folder)];
       if (touches.lastFile >= 0) after.push_back(static_cast<size_t>(touches.lastFile));
       touches.foldersSince.push_back(i);
     }
@@ -224,12 +208,12 @@ void RemoveLeftoverParts(const std::string& base, const std::vector<TEntryRecord
     const std::string target = EntryTargetPath(base, entry.Name);
     if (target.empty()) continue;
     targets.push_back(target);
-    stored.insert(Folded(target));
-    for (const std::string& folder : FoldersBelow(base, target)) stored.insert(Folded(folder));
+    stored.insert(FoldedPath(target));
+    for (const std::string& folder : FoldersBelow(base, target)) stored.insert(FoldedPath(folder));
   }
   for (const std::string& target : targets) {
     for (const std::string& part : {target + kPartSuffix, PartFilePath(target)}) {
-      if (!stored.count(Folded(part)) && platform::FileExists(part)) platform::DeleteFile(part);
+      if (!stored.count(FoldedPath(part)) && platform::FileExists(part)) platform::DeleteFile(part);
     }
   }
 }

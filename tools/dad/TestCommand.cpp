@@ -1,5 +1,6 @@
 // dad test: decrypts and inflates every entry without writing anything, and
-// names each entry the extractor would not write, with the reason.
+// names each entry the extractor would not write, with the reason: its own
+// (its name, its body) or another entry's file or folder in its way.
 #include "dad/TestCommand.h"
 
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "archive/StoredNames.h"
 #include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
+#include "dad/EntryNames.h"
 #include "dad/EntryProgress.h"
 #include "dad/EntryWorkers.h"
 #include "dad/Interruption.h"
@@ -32,7 +34,7 @@ class DiscardStream : public TStream {
   int64_t Seek(int64_t, SeekOrigin) override { return 0; }
 };
 
-// Why the extractor would not write the entry, or "".
+// Why the extractor would not write the entry, taken alone, or "".
 std::string EntryProblem(TMainForm& form, const TEntryKeys& keys, const TEntryRecord& entry) {
   const std::string nameProblem = StoredNameProblem(entry.Name);
   if (!nameProblem.empty()) return AuthenticatedProblem(form, entry, keys, nameProblem);
@@ -42,21 +44,28 @@ std::string EntryProblem(TMainForm& form, const TEntryKeys& keys, const TEntryRe
   return problem;
 }
 
-std::vector<Finding> TestEntries(ArchiveFile& archive, TerminalProgress& bar, int workers) {
+std::vector<std::string> EntryProblems(ArchiveFile& archive, TerminalProgress& bar, int workers) {
   const TEntryKeys keys = archive.Keys();
-  std::vector<Finding> findings;
   if (workers > 1) {
-    const std::vector<std::string> problems = TestEntriesTogether(
-        archive.Form(), archive.Entries(), workers, bar,
-        [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, keys, entry); });
-    for (size_t i = 0; i < problems.size(); ++i) findings.push_back({archive.Entries()[i].Name, problems[i]});
-  } else {
-    EntryProgress progress(archive.Form(), bar);
-    for (const TEntryRecord& entry : archive.Entries()) {
-      archive.Form().CurrentFileName = FromArchiveText(FileNamePart(entry.Name));
-      findings.push_back({entry.Name, EntryProblem(archive.Form(), keys, entry)});
-    }
+    return TestEntriesTogether(archive.Form(), archive.Entries(), workers, bar,
+                               [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, keys, entry); });
   }
+  std::vector<std::string> problems;
+  EntryProgress progress(archive.Form(), bar);
+  for (const TEntryRecord& entry : archive.Entries()) {
+    archive.Form().CurrentFileName = FromArchiveText(FileNamePart(entry.Name));
+    problems.push_back(EntryProblem(archive.Form(), keys, entry));
+  }
+  return problems;
+}
+
+// Each entry as the walk into an empty folder reports it: alone, and among the
+// files and folders the entries before it leave.
+std::vector<Finding> TestEntries(ArchiveFile& archive, TerminalProgress& bar, int workers) {
+  const std::vector<TEntryRecord>& entries = archive.Entries();
+  const std::vector<std::string> problems = WalkOutcomes(entries, EntryProblems(archive, bar, workers));
+  std::vector<Finding> findings;
+  for (size_t i = 0; i < entries.size(); ++i) findings.push_back({entries[i].Name, problems[i]});
   const ArchiveFacts& facts = archive.Facts();
   if (facts.logo.damaged) findings.push_back({"(logo block)", "cannot be inflated"});
   if (facts.info.damaged) findings.push_back({"(info block)", "cannot be inflated"});
