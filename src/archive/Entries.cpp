@@ -151,18 +151,25 @@ std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, 
     NotePartFile(form, part, made ? TPartFileStep::Made : TPartFileStep::NotMade);
     TOpenPartFile open(form, *file, part);
     if (!made) {
-      problem = "the file cannot be created";
+      problem = kFileNotCreated;
     } else if (!ReadEntryContent(form, entry, keys, *file, &problem)) {
       // a marked file goes as it is closed
     } else if (marked && !file->KeepOnClose()) {
-      problem = "the file cannot be put in place";
+      problem = kFileNotPutInPlace;
     } else if (!file->Close()) {
       problem = "the file cannot be written whole";
     }
   }
   if (problem.empty()) {
     makeFolders();
-    if (!platform::MoveFileReplacing(part, path)) problem = "the file cannot be put in place";
+    // As in today's form: a file in the way of its folders fails the entry as
+    // one that cannot be created, a folder in the way of its file as one that
+    // cannot be put in place.
+    if (!platform::FolderExists(FolderPart(path))) {
+      problem = kFileNotCreated;
+    } else if (!platform::MoveFileReplacing(part, path)) {
+      problem = kFileNotPutInPlace;
+    }
   }
   if (!problem.empty() && made) platform::DeleteFile(part);
   NotePartFile(form, part, TPartFileStep::Gone);

@@ -110,14 +110,14 @@ struct NamedEntry {
   Body body = kWhole;  // kDamaged cannot be read whole; kTampered (hardened) fails its tag
 };
 
-// The entries in an archive of the hardened form when one is to be tampered
-// with, every entry holding "x".
-void WriteNamedArchive(const std::vector<NamedEntry>& entries, const std::string& archive) {
+// The entries in an archive, of the hardened form when asked or when one is
+// to be tampered with, every entry holding "x".
+void WriteNamedArchive(const std::vector<NamedEntry>& entries, const std::string& archive, bool hardened = false) {
   ArchiveSpec spec = FullArchiveSpec();
   for (const NamedEntry& entry : entries) {
     EntryOverrides overrides;
     if (entry.body == NamedEntry::kDamaged) overrides.plainSize = 100;  // past the 1 byte stored
-    if (entry.body == NamedEntry::kTampered) {
+    if (hardened || entry.body == NamedEntry::kTampered) {
       spec.hardened = HardenedSpec{64, 1, 1, std::nullopt};
       spec.magic = HardenedMagic(false);
     }
@@ -135,7 +135,9 @@ dadtest::DadResult TestArchive(const std::string& archive, const char* jobs) {
 
 // Sets of names that meet when written into an empty folder: dad test names
 // the entries dad extract then fails, with extract's reasons and status, on
-// one thread and on four.
+// one thread and on four, in both forms. A hardened entry replaces a file
+// through a part file named after its index, which no stored name is in the
+// way of.
 TEST(DadHostileNames, TestFailsTheEntriesExtractFails) {
   std::vector<NamedEntry> corpus;
   size_t corpusRefused = 0;
@@ -147,38 +149,41 @@ TEST(DadHostileNames, TestFailsTheEntriesExtractFails) {
   const struct {
     const char* what;
     std::vector<NamedEntry> entries;
-    size_t failing;
+    size_t failing, failingHardened;
   } cases[] = {
-      {"the hostile corpus", corpus, corpusRefused},
-      {"a file where folders must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt"}, {"C:\\d\\x\\deeper\\in.txt"}}, 2},
-      {"a file not written where folders must be", {{"C:\\d\\x", damaged}, {"C:\\d\\x\\in.txt"}}, 1},
-      {"a tampered entry behind a file where its folder must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt", tampered}}, 1},
-      {"a folder where a file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y"}}, 1},
-      {"a folder where a damaged file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y", damaged}}, 1},
-      {"one file thrice, in two cases", {{"C:\\d\\a.txt"}, {"C:\\d\\a.txt"}, {"C:\\D\\A.TXT"}}, 0},
-      // The walk replaces a file through "~.ombrix-part" beside it: a folder
-      // of that name is in its way, a file of that name is taken away.
+      {"the hostile corpus", corpus, corpusRefused, corpusRefused},
+      {"a file where folders must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt"}, {"C:\\d\\x\\deeper\\in.txt"}}, 2, 2},
+      {"a file not written where folders must be", {{"C:\\d\\x", damaged}, {"C:\\d\\x\\in.txt"}}, 1, 1},
+      {"a tampered entry behind a file where its folder must be",
+       {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt", tampered}}, 1, 1},
+      {"a folder where a file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y"}}, 1, 1},
+      {"a folder where a damaged file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y", damaged}}, 1, 1},
+      {"one file thrice, in two cases", {{"C:\\d\\a.txt"}, {"C:\\d\\a.txt"}, {"C:\\D\\A.TXT"}}, 0, 0},
+      // Today's form replaces a file through "~.ombrix-part" beside it: a
+      // folder of that name is in its way, a file of that name is taken away.
       {"a folder named like the part file of a file replaced",
-       {{"C:\\d\\~.ombrix-part\\z.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}}, 1},
+       {{"C:\\d\\~.ombrix-part\\z.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}}, 1, 0},
       {"a file named like the part file of a file replaced",
-       {{"C:\\d\\~.ombrix-part"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\~.ombrix-part\\z.txt"}}, 0},
+       {{"C:\\d\\~.ombrix-part"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\~.ombrix-part\\z.txt"}}, 0, 1},
       {"a refused name before a file where a folder must be",
-       {{"C:\\..\\evil.txt"}, {"C:\\e\\x"}, {"C:\\e\\x\\in.txt"}}, 2},
+       {{"C:\\..\\evil.txt"}, {"C:\\e\\x"}, {"C:\\e\\x\\in.txt"}}, 2, 2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempFolder temp;
-    const std::string archive = temp.File("archive.exe");
-    WriteNamedArchive(c.entries, archive);
+    for (const bool hardened : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (hardened ? ", hardened" : ""));
+      TempFolder temp;
+      const std::string archive = temp.File("archive.exe");
+      WriteNamedArchive(c.entries, archive, hardened);
 
-    const dadtest::DadResult extracted =
-        dadtest::RunDad({"extract", archive, "-p", "geheim", "-d", temp.File("out"), "-q", "-j", "1"});
-    const std::vector<std::string> failed = FailedEntries(extracted.err, archive);
-    EXPECT_EQ(failed.size(), c.failing) << extracted.err;
-    for (const char* jobs : {"1", "4"}) {
-      const dadtest::DadResult tested = TestArchive(archive, jobs);
-      EXPECT_EQ(FailedEntries(tested.err, archive), failed) << "-j " << jobs;
-      EXPECT_EQ(tested.status, extracted.status) << "-j " << jobs;
+      const dadtest::DadResult extracted =
+          dadtest::RunDad({"extract", archive, "-p", "geheim", "-d", temp.File("out"), "-q", "-j", "1"});
+      const std::vector<std::string> failed = FailedEntries(extracted.err, archive);
+      EXPECT_EQ(failed.size(), hardened ? c.failingHardened : c.failing) << extracted.err;
+      for (const char* jobs : {"1", "4"}) {
+        const dadtest::DadResult tested = TestArchive(archive, jobs);
+        EXPECT_EQ(FailedEntries(tested.err, archive), failed) << "-j " << jobs;
+        EXPECT_EQ(tested.status, extracted.status) << "-j " << jobs;
+      }
     }
   }
 }

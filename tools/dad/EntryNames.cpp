@@ -49,6 +49,18 @@ std::string WalkOutcome(const std::string& target, const std::string& read, Left
   return found == Left::Folder ? kFileNotPutInPlace : "";
 }
 
+// The same for a hardened entry, which makes nothing of its own before its
+// tag matches: its folders are made, and its part file (named after its index,
+// in a folder that exists) moved to `target`, only once it is read whole.
+std::string CheckedWalkOutcome(const std::string& target, const std::string& read, LeftPaths& left) {
+  if (!read.empty()) return read;
+  for (const std::string& folder : FoldersBelow(kBase, target)) {
+    if (left.emplace(FoldedPath(folder), Left::Folder).first->second == Left::File) return kFileNotCreated;
+  }
+  const auto there = left.emplace(FoldedPath(target), Left::File).first;
+  return there->second == Left::Folder ? kFileNotPutInPlace : "";
+}
+
 }  // namespace
 
 std::string FoldedPath(const std::string& path) {
@@ -65,13 +77,15 @@ std::vector<std::string> FoldersBelow(const std::string& base, const std::string
   return folders;
 }
 
-std::vector<std::string> WalkOutcomes(const std::vector<TEntryRecord>& entries, const std::vector<std::string>& read) {
+std::vector<std::string> WalkOutcomes(const std::vector<TEntryRecord>& entries, const std::vector<std::string>& read,
+                                      bool hardened) {
   LeftPaths left;
   std::vector<std::string> outcomes;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string target = EntryTargetPath(kBase, entries[i].Name);
     // A refused name is not taken and leaves nothing.
-    outcomes.push_back(target.empty() ? read[i] : WalkOutcome(target, read[i], left));
+    if (target.empty()) outcomes.push_back(read[i]);
+    else outcomes.push_back(hardened ? CheckedWalkOutcome(target, read[i], left) : WalkOutcome(target, read[i], left));
   }
   return outcomes;
 }

@@ -21,7 +21,11 @@ std::vector<std::string> FoldersBelow(const std::string& base, const std::string
 // reason: a refused name's, or its body's). An entry is not written where an
 // earlier one left a file in the way of its folders, or a folder where its
 // file or its part file is to go, as ExtractEntryFile meets them; and an
-// entry that was not written leaves nothing in the way of later ones.
-std::vector<std::string> WalkOutcomes(const std::vector<TEntryRecord>& entries, const std::vector<std::string>& read);
+// entry that was not written leaves nothing in the way of later ones. A
+// hardened entry (`hardened`) makes its folders and takes its name only once
+// it is read whole, through a part file that nothing stored can be in the
+// way of.
+std::vector<std::string> WalkOutcomes(const std::vector<TEntryRecord>& entries, const std::vector<std::string>& read,
+                                      bool hardened);
 
 }  // namespace dad

@@ -4,6 +4,8 @@
 #include "dad/TestCommand.h"
 
 #include <ostream>
+#include <string_view>
+#include <utility>
 
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
@@ -21,8 +23,8 @@ namespace dad {
 namespace {
 
 struct Finding {
-  std::string name;     // CP1252
-  std::string problem;  // empty: all well
+  std::string_view name;  // CP1252: the entry record's, not a copy
+  std::string problem;    // empty: all well
 };
 
 // Keeps nothing of what is written: an entry is taken only to see whether it
@@ -63,9 +65,10 @@ std::vector<std::string> EntryProblems(ArchiveFile& archive, TerminalProgress& b
 // files and folders the entries before it leave.
 std::vector<Finding> TestEntries(ArchiveFile& archive, TerminalProgress& bar, int workers) {
   const std::vector<TEntryRecord>& entries = archive.Entries();
-  const std::vector<std::string> problems = WalkOutcomes(entries, EntryProblems(archive, bar, workers));
+  std::vector<std::string> problems = WalkOutcomes(entries, EntryProblems(archive, bar, workers), archive.Facts().hardened);
   std::vector<Finding> findings;
-  for (size_t i = 0; i < entries.size(); ++i) findings.push_back({entries[i].Name, problems[i]});
+  findings.reserve(entries.size() + 2);
+  for (size_t i = 0; i < entries.size(); ++i) findings.push_back({entries[i].Name, std::move(problems[i])});
   const ArchiveFacts& facts = archive.Facts();
   if (facts.logo.damaged) findings.push_back({"(logo block)", "cannot be inflated"});
   if (facts.info.damaged) findings.push_back({"(info block)", "cannot be inflated"});
@@ -78,7 +81,7 @@ std::string TestJson(const std::vector<Finding>& findings, size_t failed) {
   json.Key("entries").BeginArray();
   for (const Finding& finding : findings) {
     json.BeginObject();
-    json.Key("name").String(FromArchiveText(finding.name));
+    json.Key("name").String(FromArchiveText(std::string(finding.name)));
     json.Key("ok").Bool(finding.problem.empty());
     json.Key("problem");
     if (finding.problem.empty()) json.Null();
@@ -110,7 +113,7 @@ int RunTest(const Invocation& invocation, Console& console) {
   for (const Finding& finding : findings) {
     if (finding.problem.empty()) continue;
     ++failed;
-    console.err << archive.Prefix() << DisplayText(finding.name) << ": " << finding.problem << "\n";
+    console.err << archive.Prefix() << DisplayText(std::string(finding.name)) << ": " << finding.problem << "\n";
   }
   if (invocation.json) {
     console.out << TestJson(findings, failed);
