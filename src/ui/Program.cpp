@@ -36,7 +36,7 @@ int ProgramEntry() {
   // A window that is not to stay is never shown: it goes unseen with the form.
   if (StartupSequence(form)) {
     // Only the field's text: the window behaves as it does for a typed folder.
-    if (switches.Destination) form.DestinationEdit->SetText(platform::AnsiFromUtf8(*switches.Destination));
+    if (switches.Destination) form.DestinationEdit->SetText(*switches.Destination);
     platform::RunMessageLoop(*form.MainForm);
   }
   ReleaseMainWindow();
