@@ -1,6 +1,6 @@
-// What an unattended run asks of the system: the command line, the system's
-// code page for what a user would have typed, and the console of the program
-// that started it. A system service, implemented in each system backend.
+// What an unattended run asks of the system: the command line, the console of
+// the program that started it, and the end of the session. A system service,
+// implemented in each system backend.
 #pragma once
 
 #include <functional>
@@ -13,14 +13,6 @@ namespace platform {
 // set with OverrideCommandLine, else "".
 std::string CommandLine();
 void OverrideCommandLine(const std::string& utf8);
-
-// UTF-8 to the system's ANSI code page (CP_ACP), the bytes a text typed into
-// an edit box becomes; a character the code page lacks becomes what Windows
-// makes of it. Headless: CP1252, and "" for text CP1252 cannot hold.
-std::string AnsiFromUtf8(const std::string& utf8);
-// The way back, for texts and paths that go to a log or a console.
-// Headless: from CP1252.
-std::string Utf8FromAnsi(const std::string& ansi);
 
 // One line to the console of the program that started this one, when there
 // is one (AttachConsole(ATTACH_PARENT_PROCESS), tried once): UTF-16 to a

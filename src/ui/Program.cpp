@@ -33,10 +33,12 @@ int ProgramEntry() {
   }
   if (switches.Silent) return RunUnattended(switches);
   TMainForm& form = BuildMainWindow();
-  StartupSequence(form);
-  // Only the field's text: the window behaves as it does for a typed folder.
-  if (switches.Destination) form.DestinationEdit->SetText(platform::AnsiFromUtf8(*switches.Destination));
-  platform::RunMessageLoop(*form.MainForm);
+  // A window that is not to stay is never shown: it goes unseen with the form.
+  if (StartupSequence(form)) {
+    // Only the field's text: the window behaves as it does for a typed folder.
+    if (switches.Destination) form.DestinationEdit->SetText(*switches.Destination);
+    platform::RunMessageLoop(*form.MainForm);
+  }
   ReleaseMainWindow();
   return 0;
 }

@@ -22,7 +22,7 @@ TRunReport::~TRunReport() {
 }
 
 bool TRunReport::OpenLog(const std::string& utf8Path) {
-  log_ = platform::CreateFileForWriting(platform::AnsiFromUtf8(utf8Path));
+  log_ = platform::CreateFileForWriting(utf8Path);
   return log_ != platform::kNoFile;
 }
 
@@ -32,7 +32,7 @@ void TRunReport::Line(const std::string& key, const std::string& detail) {
   ToLog(line);
 }
 
-void TRunReport::Written(const std::string& path) { ToLog(platform::Utf8FromAnsi(path)); }
+void TRunReport::Written(const std::string& utf8Path) { ToLog(utf8Path); }
 
 void TRunReport::ToLog(const std::string& utf8) {
   if (log_ == platform::kNoFile) return;

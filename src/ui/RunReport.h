@@ -22,8 +22,8 @@ class TRunReport {
   // A failure or the outcome: the text of `key`, then `detail`, to the
   // console and the log.
   void Line(const std::string& key, const std::string& detail = "");
-  // A file written: its path (system code page), to the log only.
-  void Written(const std::string& path);
+  // A file written: its path, to the log only.
+  void Written(const std::string& utf8Path);
 
  private:
   void ToLog(const std::string& utf8);

@@ -72,11 +72,11 @@ std::string AboutText() {
          "}";
 }
 
-void StartupSequence(TMainForm& form) {
+bool StartupSequence(TMainForm& form) {
   form.PasswordHidden = true;
   form.FailedAttempts = 0;
   OpenArchive(form);
   form.DestinationEdit->SetText(form.ExeFolder);
   form.LogoBitmap.Clear();
-  if (!DressFromArchive(form)) platform::PostCloseRequest(*form.MainForm);
+  return DressFromArchive(form);
 }

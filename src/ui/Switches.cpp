@@ -39,6 +39,15 @@ std::string TrimmedEnd(std::string text) {
   return text;
 }
 
+// The end of the /D= argument that starts at `start` and, split as any other,
+// ends at `end`. Unquoted it takes the rest of the line, blanks and all, so
+// that a folder with blanks needs no quotes. Quoted, whether in whole
+// ("/D=C:\a b") or its folder (/D="C:\a b"), the quotes say where it ends,
+// and switches may follow it.
+size_t DestinationEnd(const std::string& line, size_t start, size_t end) {
+  return line.find('"', start) < end ? end : line.size();
+}
+
 // Sets the switch `name` (upper case, without its / or -) to `value`; false
 // when there is no such switch or it wants a value it did not get.
 bool TakeSwitch(TSwitches& switches, const std::string& name, const std::optional<std::string>& value) {
@@ -64,11 +73,13 @@ TSwitches ParseSwitches(const std::string& line) {
     const size_t equals = argument.find('=');
     const std::string name = Upper(argument.substr(isSwitch ? 1 : 0, equals == std::string::npos ? equals : equals - 1));
     if (isSwitch && name == "D" && equals != std::string::npos) {
-      // NSIS's rule: the destination is the rest of the line, blanks and all.
-      const std::string folder = TrimmedEnd(WithoutQuotes(line.substr(line.find('=', i) + 1)));
-      if (folder.empty()) switches.Unknown.push_back(TrimmedEnd(line.substr(i)));
+      const size_t stop = DestinationEnd(line, i, end);
+      const std::string written = TrimmedEnd(line.substr(i, stop - i));
+      const std::string folder = TrimmedEnd(WithoutQuotes(written.substr(written.find('=') + 1)));
+      if (folder.empty()) switches.Unknown.push_back(written);
       else switches.Destination = folder;
-      break;
+      i = SkipBlanks(line, stop);
+      continue;
     }
     std::optional<std::string> value;
     if (equals != std::string::npos) value = argument.substr(equals + 1);
@@ -77,12 +88,4 @@ TSwitches ParseSwitches(const std::string& line) {
   }
   if (switches.Password && switches.PasswordFile) switches.Unknown.push_back("/PF=" + *switches.PasswordFile);
   return switches;
-}
-
-std::string FirstLine(const std::string& text) {
-  const std::string bom = "\xEF\xBB\xBF";
-  const size_t start = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
-  std::string line = text.substr(start, text.find('\n', start) - start);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }

@@ -2,8 +2,11 @@
 //
 //   /S           silent: no window, no box, the notice taken as answered Yes
 //   /D=folder    the destination; runs to the end of the line (blanks need no
-//                quotes; quotes are dropped, a folder name cannot hold one)
+//                quotes; quotes are dropped, a folder name cannot hold one).
+//                Quoted ("/D=C:\a b" or /D="C:\a b") it ends with its
+//                closing quote, and other switches may follow
 //   /P=password  the password; /PF=file: the first line of a UTF-8 file
+//                (platform/FirstLine.h)
 //   /NORUN       the file marked to run after extraction is not started
 //   /L=file      a UTF-8 log of the run
 //   /?           the list of switches
@@ -33,7 +36,3 @@ struct TSwitches {
 // `commandLine` is the whole line, the program's name first (quoted or not).
 // Arguments are split at blanks outside double quotes; quotes are dropped.
 TSwitches ParseSwitches(const std::string& commandLine);
-
-// The first line of a password file: up to its CR LF or LF, after a UTF-8
-// byte order mark.
-std::string FirstLine(const std::string& text);

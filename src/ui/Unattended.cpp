@@ -10,13 +10,12 @@
 #include "base/LocalizedText.h"
 #include "base/Stream.h"
 #include "crypto/PasswordPreparation.h"
+#include "platform/FirstLine.h"
 #include "platform/Process.h"
+#include "platform/Text.h"
 #include "ui/RunReport.h"
 
 namespace {
-
-// A password file is one line; anything this long is not one.
-constexpr int64_t kPasswordFileLimit = 64 * 1024;
 
 // What a wrong password is told, as the window tells it.
 const char kChecksumError[] = "Pr\xFC\x66summenfehler";
@@ -38,21 +37,9 @@ void ReadRestOfTrailer(TMainForm& form) {
   ReadNotice(form);
 }
 
-std::optional<std::string> ReadPasswordFile(const std::string& utf8Path) {
-  const platform::FileHandle file = platform::OpenFileForReading(platform::AnsiFromUtf8(utf8Path));
-  if (file == platform::kNoFile) return std::nullopt;
-  const int64_t size = platform::FileSize(file);
-  std::string text(static_cast<size_t>(size > 0 && size <= kPasswordFileLimit ? size : 0), '\0');
-  const bool whole = size >= 0 && size <= kPasswordFileLimit &&
-                     platform::ReadFile(file, text.data(), static_cast<int32_t>(text.size())) == size;
-  platform::CloseFile(file);
-  if (!whole) return std::nullopt;
-  return FirstLine(text);
-}
-
-// The password as the window would have it typed: in the system's code page,
-// its escapes resolved. Empty when none was given or an escape is malformed.
-std::string PreparedPassword(const std::string& utf8) { return PreparePassword(platform::AnsiFromUtf8(utf8)); }
+// The password as the window's run makes it from the typed text: in the
+// archive's code page, its escapes resolved. Empty when an escape is malformed.
+std::string PreparedPassword(const std::string& utf8) { return PreparePassword(platform::Utf8ToArchiveText(utf8)); }
 
 // The body copy's progress report: the moment to look whether the session is
 // ending, as the window does when it lets its messages through.
@@ -84,7 +71,7 @@ int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
     return kExitSessionEnded;
   }
   for (const TFailedEntry& failed : form.FailedEntries)
-    report.Line("Nicht entpackt: ", platform::Utf8FromAnsi(failed.Name) + ": " + failed.Reason);
+    report.Line("Nicht entpackt: ", platform::ArchiveTextToUtf8(failed.Name) + ": " + failed.Reason);
   if (damaged) {
     report.Line("Fehler beim Entschl\xFCsseln!");
     return kExitNoArchive;
@@ -140,7 +127,7 @@ int RunUnattended(const TSwitches& switches) {
   ReadRestOfTrailer(form);
 
   std::optional<std::string> password = switches.Password;
-  if (switches.PasswordFile && !(password = ReadPasswordFile(*switches.PasswordFile))) {
+  if (switches.PasswordFile && !(password = platform::ReadFirstLine(*switches.PasswordFile))) {
     report.Line("Passwortdatei nicht lesbar: ", *switches.PasswordFile);
     return kExitBadSwitches;
   }
@@ -158,7 +145,13 @@ int RunUnattended(const TSwitches& switches) {
   }
   platform::WatchSessionEnd();
   if (const std::optional<int> refused = RefusedByKeyCheck(form, report)) return *refused;
-  ResolveDestination(form, switches.Destination ? platform::AnsiFromUtf8(*switches.Destination) : form.ExeFolder);
+  ResolveDestination(form, switches.Destination.value_or(form.ExeFolder));
+  // The window falls back to the package's folder; a script asked for this
+  // one, and writing elsewhere would be a surprise it may never notice.
+  if (!form.DestinationExists) {
+    report.Line("Zielordner kann nicht angelegt werden: ", form.SetupMode ? form.ExeFolder : form.Destination);
+    return kExitBadSwitches;
+  }
   return Extract(form, switches, report);
 }
 

@@ -13,7 +13,7 @@
 enum TExitStatus : int {
   kExitAllWritten = 0,
   kExitSomeNotWritten = 1,  // the others are written
-  kExitBadSwitches = 2,     // nothing is written
+  kExitBadSwitches = 2,     // or a destination that cannot be made; nothing is written
   kExitNoArchive = 3,       // no archive, or a damaged one
   kExitPassword = 4,        // wrong or missing
   kExitSessionEnded = 5,    // the system's session ended during the run

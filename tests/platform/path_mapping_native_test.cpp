@@ -18,7 +18,7 @@ TEST(PathMapping, MapsDrivesAndSlashes) {
       {"z:", "/"},
       {"\\tmp", "/tmp"},
       {"sub\\a", "sub/a"},
-      {"C:\\a", "/nonexistent-drive-C/a"},
+      {"C:\\a", "/dev/null/drive-C/a"},
       {"Z:\\tmp\\\xC3\x9C" "bung\\\xE4\xB8\xAD", "/tmp/\xC3\x9C" "bung/\xE4\xB8\xAD"},
   };
   for (const auto& c : cases) EXPECT_EQ(HostPath(c.windows), c.host) << c.windows;

@@ -19,14 +19,15 @@ using platform::headless::WindowsPath;
 
 class StartupTest : public WindowTest {
  protected:
-  // Writes the archive, points the program file at it and runs the startup.
-  void StartOn(const dad::ArchiveSpec& spec) {
+  // Writes the archive, points the program file at it and runs the startup:
+  // whether the window is to be shown.
+  bool StartOn(const dad::ArchiveSpec& spec) {
     dad::WriteArchive(spec, ProgramFile());
-    Start();
+    return Start();
   }
-  void StartOnPlainProgram() {
+  bool StartOnPlainProgram() {
     std::ofstream(ProgramFile(), std::ios::binary) << "MZ a program with nothing appended";
-    Start();
+    return Start();
   }
   std::string ProgramFile() const { return folder_.File("ombrix.exe"); }
   const TempFolder& Folder() const { return folder_; }
@@ -40,16 +41,16 @@ class StartupTest : public WindowTest {
   }
 
  private:
-  void Start() {
+  bool Start() {
     platform::OverrideProgramFilePath(WindowsPath(ProgramFile()));
-    StartupSequence(Form());
+    return StartupSequence(Form());
   }
   TempFolder folder_;
 };
 
 TEST_F(StartupTest, NoArchiveClosesWithoutAMessage) {
-  StartOnPlainProgram();
-  EXPECT_EQ(Recorded().events, std::vector<std::string>{"close"});
+  EXPECT_FALSE(StartOnPlainProgram());
+  EXPECT_TRUE(Recorded().events.empty());
   // Not dressed: still the built texts.
   EXPECT_EQ(Form().CancelButton->Text(), "Abbruch");
   EXPECT_EQ(Form().DestinationEdit->Text(), WindowsPath(Folder().Path()) + "\\");
@@ -61,7 +62,7 @@ TEST_F(StartupTest, ArchiveDressesTheWindowAndStaysOpen) {
   spec.appearance[96] = 1;
   const uint8_t gradientTop[] = {0x12, 0x34, 0x56, 0x00};  // red first: 0x563412
   std::copy(std::begin(gradientTop), std::end(gradientTop), spec.appearance.begin() + 40);
-  StartOn(spec);
+  EXPECT_TRUE(StartOn(spec));
 
   TMainForm& f = Form();
   EXPECT_TRUE(Recorded().events.empty());
@@ -91,7 +92,7 @@ TEST_F(StartupTest, SetupMagicHidesTheDestinationAndNamesTheMode) {
     dad::ArchiveSpec spec = QuietSpec();
     spec.magic = dad::kMagicSetup;
     spec.appearance[96] = c.language;
-    StartOn(spec);
+    EXPECT_TRUE(StartOn(spec));
     EXPECT_TRUE(f.SetupMode);
     for (platform::Control* hidden : {f.DestinationEdit, f.BrowseButton}) {
       EXPECT_FALSE(hidden->Visible());
@@ -99,7 +100,6 @@ TEST_F(StartupTest, SetupMagicHidesTheDestinationAndNamesTheMode) {
     }
     EXPECT_EQ(f.DestinationLabel->Text(), c.label);
     EXPECT_TRUE(f.DestinationLabel->Bold());
-    EXPECT_EQ(Recorded().closeRequests, 0);
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(StartupTest, NoticeAnsweredNoClosesAndYesKeepsTheWindow) {
     dad::ArchiveSpec spec = QuietSpec();
     spec.appearance[96] = 1;
     spec.notice = "Wirklich auspacken?";
-    StartOn(spec);
+    EXPECT_EQ(StartOn(spec), answer == platform::kIdYes);
 
     ASSERT_EQ(Recorded().messageBoxes.size(), 1u);
     const auto& box = Recorded().messageBoxes[0];
@@ -133,7 +133,6 @@ TEST_F(StartupTest, NoticeAnsweredNoClosesAndYesKeepsTheWindow) {
     EXPECT_EQ(box.text, "Wirklich auspacken?");
     EXPECT_EQ(box.caption, "Hint");
     EXPECT_EQ(box.type, platform::kMbYesNo | platform::kMbIconQuestion);
-    EXPECT_EQ(Recorded().closeRequests, answer == platform::kIdYes ? 0 : 1);
   }
 }
 
@@ -156,19 +155,19 @@ TEST_F(StartupTest, InfoViewHoldsInfoThenThreeLineBreaksThenTheAboutText) {
 TEST_F(StartupTest, DamagedLogoLeavesTheBitmapEmptyAndGoesOn) {
   dad::ArchiveSpec spec = QuietSpec();
   spec.logo = {'B', 'M', 1, 2, 3};
-  StartOn(spec);
+  EXPECT_TRUE(StartOn(spec));
   EXPECT_TRUE(Form().LogoBitmap.Empty());
   EXPECT_EQ(Form().LinkLabel->Text(), "Zur Homepage");
-  EXPECT_EQ(Recorded().closeRequests, 0);
 }
 
+// Without an archive the window is released unshown: no loop runs, and no
+// close request is left for one.
 TEST_F(StartupTest, ProgramEntryEndsWithStatusZeroAndReleasesTheForm) {
   ReleaseMainWindow();
   std::ofstream(ProgramFile(), std::ios::binary) << "MZ";
   platform::OverrideProgramFilePath(WindowsPath(ProgramFile()));
   EXPECT_EQ(ProgramEntry(), 0);
-  EXPECT_EQ(Recorded().events, std::vector<std::string>{"close"});
-  EXPECT_TRUE(platform::ProgramEnding());
+  EXPECT_TRUE(Recorded().events.empty());
   EXPECT_EQ(FormRef, nullptr);
 }
 

@@ -33,7 +33,12 @@ TEST(Switches, Lines) {
        nullptr, {}},
       {"ombrix.exe /S /d=\"C:\\My Files\\\"", true, false, false, "C:\\My Files\\", nullptr, nullptr, nullptr, {}},
       {"ombrix.exe /S \"/D=C:\\a b\"", true, false, false, "C:\\a b", nullptr, nullptr, nullptr, {}},
+      // Quoted, it ends with its closing quote: switches may follow.
+      {"ombrix.exe \"/D=C:\\a b\" /S /L=x", true, false, false, "C:\\a b", nullptr, nullptr, "x", {}},
+      {"ombrix.exe /D=\"C:\\a b\" /S /L=x", true, false, false, "C:\\a b", nullptr, nullptr, "x", {}},
+      {"ombrix.exe /D=C:\\a \"b c\" /S", false, false, false, "C:\\a b c /S", nullptr, nullptr, nullptr, {}},
       {"ombrix.exe /S /D=", true, false, false, nullptr, nullptr, nullptr, nullptr, {"/D="}},
+      {"ombrix.exe \"/D=\" /S", true, false, false, nullptr, nullptr, nullptr, nullptr, {"\"/D=\""}},
       // Passwords: quotes group blanks; an = in the value stays.
       {"ombrix.exe /S /P=\"two words\" /L=C:\\log.txt", true, false, false, nullptr, "two words", nullptr,
        "C:\\log.txt", {}},
@@ -61,14 +66,6 @@ TEST(Switches, Lines) {
     EXPECT_EQ(Show(s.LogFile), Show(c.logFile));
     EXPECT_EQ(s.Unknown, c.unknown);
   }
-}
-
-TEST(Switches, FirstLineOfAPasswordFile) {
-  EXPECT_EQ(FirstLine("geheim\r\nsecond\r\n"), "geheim");
-  EXPECT_EQ(FirstLine("geheim\nsecond"), "geheim");
-  EXPECT_EQ(FirstLine("\xEF\xBB\xBFgeh eim"), "geh eim");
-  EXPECT_EQ(FirstLine("gehe\rim\n"), "gehe\rim");
-  EXPECT_EQ(FirstLine(""), "");
 }
 
 }  // namespace

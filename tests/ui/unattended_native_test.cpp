@@ -161,6 +161,19 @@ TEST_F(Unattended, FailuresWriteNothing) {
        "/S /P=geheim /L=" + Win("nofolder/x.log"),
        kExitBadSwitches,
        {"Log file cannot be written: " + Win("nofolder/x.log")}},
+      // The window would write beside the package; a script asked for one folder.
+      {"destination on no drive",
+       "/S /P=geheim /D=Q:\\deploy\\out",
+       kExitBadSwitches,
+       {"Destination folder cannot be created: Q:\\deploy\\out"}},
+      {"a file in the destination's way",
+       "/S /P=geheim /D=" + Win("pw.txt") + "\\out",
+       kExitBadSwitches,
+       {"Destination folder cannot be created: " + Win("pw.txt") + "\\out"}},
+      {"the destination is a file",
+       "/S /P=geheim /D=" + Win("pw.txt"),
+       kExitBadSwitches,
+       {"Destination folder cannot be created: " + Win("pw.txt")}},
   };
   dad::ArchiveSpec spec = Package();
   spec.entries.push_back(Entry("C:\\setup.bat", Bytes("@echo off"), false, true));
@@ -172,6 +185,43 @@ TEST_F(Unattended, FailuresWriteNothing) {
     EXPECT_EQ(console_, c.console);
     EXPECT_EQ(Files(), (Tree{{"pw.txt", Read(folder_.File("pw.txt"))}}));
     ExpectNoWindowAndOpened({});
+  }
+}
+
+// Paths stay UTF-8 from the command line to the file system, whatever the
+// code page holds; stored names are archive text (CP1252 here), and the
+// password is made as the window makes a typed one, a character its code page
+// lacks becoming '?'.
+TEST_F(Unattended, TextsBeyondAscii) {
+  struct Case {
+    std::string name, password, passwordFile, switches, destination;
+  };
+  const std::string longFolder = "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" +
+                                 std::string(100, 'z');
+  const Case cases[] = {
+      {"password file, log and destination in CP1252", "g\xE9heim", "g\xC3\xA9heim\r\n",
+       "/PF=" + Win("p\xC3\xA4sswort.txt") + " /L=" + Win("l\xC3\xB6g.txt"), "M\xC3\xBCller"},
+      {"destination beyond CP1252", "geheim", "", "/P=geheim", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
+      {"destination beyond MAX_PATH", "geheim", "", "/P=geheim", longFolder},
+      {"password beyond the code page", "geheim?", "", "/P=geheim\xD0\x96", "out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_.Path());
+    std::filesystem::create_directories(folder_.Path());
+    console_.clear();
+    if (!c.passwordFile.empty()) std::ofstream(folder_.File("p\xC3\xA4sswort.txt"), std::ios::binary) << c.passwordFile;
+    dad::ArchiveSpec spec = Package();
+    spec.password = c.password;
+    spec.entries = {Entry("C:\\\xC4.txt", Bytes("x"), true)};
+    EXPECT_EQ(Run(spec, "/S " + c.switches + " /D=" + Win(c.destination)), kExitAllWritten);
+    EXPECT_EQ(console_, Lines{"Files decrypted"});
+    Tree expected = {{c.destination + "/\xC3\x84.txt", "x"}};
+    if (!c.passwordFile.empty()) {
+      expected["p\xC3\xA4sswort.txt"] = c.passwordFile;
+      expected["l\xC3\xB6g.txt"] = Win(c.destination) + "\\\xC3\x84.txt\r\nFiles decrypted\r\n";
+    }
+    EXPECT_EQ(Files(), expected);
   }
 }
 

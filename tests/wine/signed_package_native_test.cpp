@@ -67,7 +67,7 @@ TEST_F(SignedPackage, AMalformedCertificateTableEndsTheProgramWithoutAWindow) {
     signing::WriteBytes(ProgramPath(), variant.bytes);
     const std::string started = StartProgram();
     ASSERT_NE(started.rfind("error", 0), 0u) << started;
-    EXPECT_EQ(Ask("exit 15000"), "0");
+    EXPECT_EQ(Ask("quietexit 15000"), "0");
   }
 }
 

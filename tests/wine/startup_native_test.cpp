@@ -1,6 +1,6 @@
 // What the program does between its start and the first input: it closes at
-// once and silently without a readable archive, and asks the notice question
-// before it shows the window.
+// once and silently without a readable archive, never showing its window, and
+// asks the notice question before it shows the window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,11 +16,12 @@ namespace {
 using Startup = WineTest;
 
 // A modal box would keep the program from ending, so an exit within the wait
-// with code 0 also shows that no message was given.
+// with code 0 also shows that no message was given; the driver's hook sees a
+// window shown for however short a time.
 TEST_F(Startup, ClosesSilentlyWithoutAnArchive) {
   std::filesystem::copy_file(StubPath(), ProgramPath());
   ASSERT_NE(StartProgram().rfind("error", 0), 0u);
-  EXPECT_EQ(Ask("exit 15000"), "0");
+  EXPECT_EQ(Ask("quietexit 15000"), "0");
 }
 
 TEST_F(Startup, ClosesSilentlyWithRandomBytesAppended) {
@@ -33,7 +34,7 @@ TEST_F(Startup, ClosesSilentlyWithRandomBytesAppended) {
     out.write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size()));
   }
   ASSERT_NE(StartProgram().rfind("error", 0), 0u);
-  EXPECT_EQ(Ask("exit 15000"), "0");
+  EXPECT_EQ(Ask("quietexit 15000"), "0");
 }
 
 TEST_F(Startup, NoticeAnsweredNoClosesBeforeAnyInput) {
@@ -46,6 +47,7 @@ TEST_F(Startup, NoticeAnsweredNoClosesBeforeAnyInput) {
   EXPECT_EQ(Ask("boxowner"), "none");
   EXPECT_EQ(Ask("answer no"), "");
   EXPECT_EQ(Ask("exit 15000"), "0");
+  EXPECT_EQ(Ask("shown"), "0");
 }
 
 TEST_F(Startup, NoticeAnsweredYesLeavesTheWindowOpen) {
@@ -60,6 +62,7 @@ TEST_F(Startup, NoticeAnsweredYesLeavesTheWindowOpen) {
   EXPECT_EQ(Ask("box 20000"), "Hint");
   EXPECT_EQ(Ask("answer yes"), "");
   EXPECT_EQ(Ask("window 15000"), "");
+  EXPECT_EQ(Ask("shown"), "1");
   EXPECT_EQ(Ask("text MainForm"), "Ombrix");
   EXPECT_EQ(Ask("exit 1000"), "error: timeout (after exit 1000)");
 }

@@ -79,7 +79,7 @@ class Unattended : public WineTest {
     std::string spawned;  // the children it started ("notepad.exe")
   };
 
-  std::string RowFolder(size_t row) const { return folder_.File("row" + std::to_string(row)); }
+  std::string RowFolder(size_t row) const { return folder_.File(rowName_ + std::to_string(row)); }
 
   static std::string Expand(std::string text, const std::string& dir) {
     for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
@@ -106,10 +106,15 @@ class Unattended : public WineTest {
     EXPECT_EQ(FilesUnder(folder), expected);
     Lines log;
     for (const std::string& path : row.writtenFiles) log.push_back(Expand(path, dir));
-    log.insert(log.end(), row.output.begin(), row.output.end());
+    Lines output;
+    for (const std::string& line : row.output) output.push_back(Expand(line, dir));
+    log.insert(log.end(), output.begin(), output.end());
     EXPECT_EQ(Read(folder + "/" + kLog), Joined(log));
-    EXPECT_EQ(Read(folder + "/" + kOutput), Joined(row.output));
+    EXPECT_EQ(Read(folder + "/" + kOutput), Joined(output));
   }
+
+  // The rows' folders are named after it.
+  std::string rowName_ = "row";
 };
 
 const auto kAsIs = [](dad::ArchiveSpec&) {};
@@ -120,6 +125,8 @@ TEST_F(Unattended, RowsRunWithoutAWindow) {
   const Lines ok = {"Files decrypted"};
   std::ofstream(folder_.File("password.txt"), std::ios::binary) << "geheim\r\nnot this\r\n";
   const std::string passwordFile = WindowsPath(folder_.File("password.txt"));
+  std::ofstream(folder_.File("long.txt"), std::ios::binary) << "geheim\r\n" << std::string(100000, 'x');
+  const std::string longPasswordFile = WindowsPath(folder_.File("long.txt"));
   const std::vector<Row> rows = {
       {"destination with blanks", kAsIs, "/S /P=geheim /D={dir}\\my dest", "0", both, ok, bothLogged, ""},
       {"package's folder", kAsIs, "-s -p=geheim", "0", {{"pkg/Docs/a.txt", "alpha"}, {"pkg/b.txt", "beta"}}, ok,
@@ -150,6 +157,50 @@ TEST_F(Unattended, RowsRunWithoutAWindow) {
                                                {"my dest/12MSGevt.txt", "lies"}},
        ok, {"{dir}\\my dest\\Docs\\a.txt", "{dir}\\my dest\\b.txt", "{dir}\\my dest\\12MSGevt.txt"}, ""},
       {"unknown switch", kAsIs, "/S /P=geheim /X /D={dir}\\my dest", "2", {}, {"Unknown switch: /X"}, {}, ""},
+      {"quoted destination before other switches", kAsIs, "\"/D={dir}\\my dest\" /S /P=geheim", "0", both, ok,
+       bothLogged, ""},
+      {"password file over 64 KiB", kAsIs, "/S /PF=" + longPasswordFile + " /D={dir}\\my dest", "0", both, ok,
+       bothLogged, ""},
+      // The window would write beside the package; a script asked for one folder.
+      {"destination on no drive", kAsIs, "/S /P=geheim /D=Q:\\deploy\\out", "2", {},
+       {"Destination folder cannot be created: Q:\\deploy\\out"}, {}, ""},
+      {"a file in the destination's way", kAsIs, "/S /P=geheim /D={dir}\\pkg\\ombrix.exe\\out", "2", {},
+       {"Destination folder cannot be created: {dir}\\pkg\\ombrix.exe\\out"}, {}, ""},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) RunRow(i, rows[i]);
+}
+
+// Paths are UTF-8 from the command line to the file system: the package, its
+// log, the password file and the destination named in CP1252 and beyond it, a
+// destination longer than MAX_PATH, stored names in the archive's code page
+// and a password as the window takes a typed one (a character the code page
+// lacks becomes '?').
+TEST_F(Unattended, TextsBeyondAscii) {
+  ASSERT_EQ(Ask("unicode"), "");
+  rowName_ = "Zeile \xC3\xB6 \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD ";
+  std::ofstream(folder_.File("p\xC3\xA4sswort.txt"), std::ios::binary) << "\xEF\xBB\xBFg\xC3\xA9heim\r\n";
+  const std::string passwordFile = WindowsPath(folder_.File("p\xC3\xA4sswort.txt"));
+  const auto umlautEntry = [](const std::string& password) {
+    return [password](dad::ArchiveSpec& spec) {
+      spec.password = password;
+      spec.entries = {Entry("C:\\\xC4.txt", "x")};
+    };
+  };
+  const std::string deep = "lang " + std::string(100, 'x') + "\\\xC3\xBC" + std::string(100, 'y') + "\\" +
+                           std::string(100, 'z');
+  const std::string deepHost = "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" +
+                               std::string(100, 'z');
+  const Lines ok = {"Files decrypted"};
+  const std::vector<Row> rows = {
+      {"destination in CP1252", umlautEntry("g\xE9heim"), "/S /PF=\"" + passwordFile + "\" /D={dir}\\M\xC3\xBCller",
+       "0", {{"M\xC3\xBCller/\xC3\x84.txt", "x"}}, ok, {"{dir}\\M\xC3\xBCller\\\xC3\x84.txt"}, ""},
+      {"destination beyond CP1252", umlautEntry("geheim"), "/S /P=geheim /D={dir}\\\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",
+       "0", {{"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD/\xC3\x84.txt", "x"}}, ok,
+       {"{dir}\\\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\\\xC3\x84.txt"}, ""},
+      {"destination beyond MAX_PATH", umlautEntry("geheim"), "/S /P=geheim /D={dir}\\" + deep, "0",
+       {{deepHost + "/\xC3\x84.txt", "x"}}, ok, {"{dir}\\" + deep + "\\\xC3\x84.txt"}, ""},
+      {"password beyond the code page", umlautEntry("geheim?"), "/S /P=geheim\xD0\x96 /D={dir}\\out", "0",
+       {{"out/\xC3\x84.txt", "x"}}, ok, {"{dir}\\out\\\xC3\x84.txt"}, ""},
   };
   for (size_t i = 0; i < rows.size(); ++i) RunRow(i, rows[i]);
 }

@@ -1,10 +1,9 @@
 #include "dad/Password.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "crypto/PasswordPreparation.h"
 #include "dad/ArchiveCodePage.h"
+#include "dad/HostFiles.h"
+#include "platform/FirstLine.h"
 
 namespace dad {
 
@@ -24,14 +23,10 @@ std::optional<std::string> TypedPassword(const std::string& utf8, std::string& e
 
 namespace {
 
+// The stub's /PF= reads the same file the same way.
 std::optional<std::string> FirstLineOf(const std::string& path, std::string& error) {
-  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
-  std::string line;
-  if (!file || (!std::getline(file, line) && !file.eof())) {
-    error = "cannot read the password file " + path;
-    return std::nullopt;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::optional<std::string> line = platform::ReadFirstLine(SystemPath(path));
+  if (!line) error = "cannot read the password file " + path;
   return line;
 }
 

@@ -1,6 +1,7 @@
 // The password as a user would type it into the window: "$" escapes included,
 // in CP1252. It arrives as UTF-8 from -p, from the first line of
-// --password-file, or from the terminal without echo.
+// --password-file (platform/FirstLine.h, as the stub's /PF= reads it), or from
+// the terminal without echo.
 #pragma once
 
 #include <optional>

@@ -16,6 +16,9 @@ struct Target {
   PROCESS_INFORMATION process{};
   HWND main = nullptr;  // the visible top-level window that is not a message box
   HWND box = nullptr;   // the message box found by the last "box" command
+  // Set once it has shown a top-level window other than a message box
+  // (hook/WindowShown.h); null when that could not be watched.
+  HANDLE windowShown = nullptr;
 };
 
 // Waits: polls until `done` holds or `ms` pass; true when it held.
@@ -43,6 +46,9 @@ bool StartProgram(Target& target, const std::string& commandLine, const std::str
 // Waits up to `ms` for the program to end, watching the window list: the
 // class of the first visible window it showed, or "" when it showed none.
 std::string WatchWindowsUntilExit(const Target& target, DWORD ms);
+// Whether it has shown a top-level window other than a message box since its
+// start, however briefly.
+bool ShowedWindow(const Target& target);
 bool Running(const Target& target);
 HWND FindMainWindow(DWORD pid);
 HWND FindMessageBox(DWORD pid);

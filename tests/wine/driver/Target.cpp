@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "hook/WindowShown.h"
+
 namespace driver {
 
 bool unicodeTexts = false;
@@ -28,7 +30,8 @@ namespace {
 constexpr int kStartRetries = 2;
 
 // The command line in the form the driver's texts are in (UTF-8 after
-// "unicode", else CP1252); CreateProcess may write into it.
+// "unicode", else CP1252); CreateProcess may write into it. Suspended, so
+// that its windows are watched from its first (StartWatched).
 bool CreateTarget(Target& target, const std::string& commandLine, HANDLE output) {
   const BOOL inherit = output != INVALID_HANDLE_VALUE;
   if (unicodeTexts) {
@@ -39,8 +42,8 @@ bool CreateTarget(Target& target, const std::string& commandLine, HANDLE output)
       startup.hStdOutput = startup.hStdError = output;
     }
     std::wstring line = Wide(commandLine);
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr, &startup,
-                          &target.process) != FALSE;
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, CREATE_SUSPENDED, nullptr, nullptr,
+                          &startup, &target.process) != FALSE;
   }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -49,18 +52,34 @@ bool CreateTarget(Target& target, const std::string& commandLine, HANDLE output)
     startup.hStdOutput = startup.hStdError = output;
   }
   std::string line = commandLine;
-  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr, &startup,
-                        &target.process) != FALSE;
+  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &target.process) != FALSE;
+}
+
+// Lets the suspended program run, its windows' shows hooked first.
+void StartWatched(Target& target) {
+  const std::wstring name = WindowShownEventName(target.process.dwProcessId);
+  HANDLE shown = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  if (shown && HookWindowShown(target.process.dwThreadId)) {
+    target.windowShown = shown;
+  } else if (shown) {
+    CloseHandle(shown);
+  }
+  ResumeThread(target.process.hThread);
 }
 
 }  // namespace
 
 bool StartProgram(Target& target, const std::string& commandLine, const std::string& output) {
+  if (target.windowShown) CloseHandle(target.windowShown);
   target = Target{};
   HANDLE file = INVALID_HANDLE_VALUE;
   if (!output.empty()) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+    file = unicodeTexts ? CreateFileW(Wide(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                      0, nullptr)
+                        : CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0,
+                                      nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
   }
   bool started = CreateTarget(target, commandLine, file);
@@ -77,6 +96,7 @@ bool StartProgram(Target& target, const std::string& commandLine, const std::str
     started = CreateTarget(target, commandLine, file);
   }
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (started) StartWatched(target);
   return started;
 }
 
@@ -159,6 +179,11 @@ std::string WatchWindowsUntilExit(const Target& target, DWORD ms) {
   });
   return seen;
 }
+
+bool ShowedWindow(const Target& target) {
+  return target.windowShown && WaitForSingleObject(target.windowShown, 0) == WAIT_OBJECT_0;
+}
+
 HWND FindMessageBox(DWORD pid) { return FindTopLevel(pid, true); }
 
 HWND FindControl(const Target& target, int id) {

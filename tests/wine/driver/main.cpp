@@ -10,7 +10,10 @@
 //   window [MS]           waits for its visible main window -> ok | error exited CODE
 //   exit [MS]             waits for it to end               -> ok CODE
 //   quietexit [MS]        the same, and no window or box may show meanwhile
-//                         -> ok CODE | error window CLASS
+//                         -> ok CODE | error window CLASS | error window shown
+//                         (one shown and gone before the window list showed it)
+//   shown                 whether it has shown a window other than a message
+//                         box since its start, however briefly -> ok 1 | ok 0
 //   box [MS]              waits for a message box           -> ok CAPTION
 //   boxtext | boxowner    the box's text | main, none or other
 //   answer yes|no|ok      presses that button of the box
@@ -186,8 +189,15 @@ std::string WaitQuietExit(Session& s, const std::string& args) {
   if (!s.target.process.hProcess) return Error("not started");
   const std::string window = WatchWindowsUntilExit(s.target, Millis(args, 30000));
   if (!window.empty()) return Error("window " + window);
+  if (ShowedWindow(s.target)) return Error("window shown");
   if (Running(s.target)) return Error("timeout");
   return Ok(ExitCode(s));
+}
+
+std::string Shown(Session& s, const std::string&) {
+  if (!s.target.process.hProcess) return Error("not started");
+  if (!s.target.windowShown) return Error("not watched");
+  return Ok(ShowedWindow(s.target) ? "1" : "0");
 }
 
 std::string WaitBox(Session& s, const std::string& args) {
@@ -423,6 +433,7 @@ const std::map<std::string, Handler> kCommands = {
     {"clickchar", ClickChar},
     {"startout", StartWithOutput},
     {"quietexit", WaitQuietExit},
+    {"shown", Shown},
     {"unicode", UseUnicode},
 };
 

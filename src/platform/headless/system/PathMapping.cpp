@@ -9,7 +9,8 @@ namespace platform::headless {
 
 // "Z:\a\b" -> "/a/b"; "\a" -> "/a"; "a\b" -> "a/b" (relative to the current
 // folder). Another drive letter has no host folder: it maps to a path under a
-// folder that does not exist, so that every access fails as on a missing drive.
+// file, so that every access fails as on a missing drive, for root too (who
+// could make a folder that merely does not exist).
 std::string HostPath(const std::string& windowsPath) {
   std::string path = windowsPath;
   for (char& c : path) {
@@ -19,7 +20,7 @@ std::string HostPath(const std::string& windowsPath) {
     char drive = static_cast<char>(path[0] & ~0x20);
     std::string rest = path.substr(2);
     if (rest.empty() || rest[0] != '/') rest = "/" + rest;
-    if (drive != 'Z') return "/nonexistent-drive-" + std::string(1, drive) + rest;
+    if (drive != 'Z') return "/dev/null/drive-" + std::string(1, drive) + rest;
     return rest;
   }
   return path;

@@ -40,9 +40,6 @@ LRESULT CALLBACK SessionWatchProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 std::string SystemCommandLine() { return win32::Utf8(GetCommandLineW()); }
 
-std::string AnsiFromUtf8(const std::string& utf8) { return win32::Narrow(win32::Wide(utf8), CP_ACP); }
-std::string Utf8FromAnsi(const std::string& ansi) { return win32::Utf8(win32::Wide(ansi, CP_ACP)); }
-
 void SystemWriteConsoleLine(const std::string& utf8) {
   HANDLE output = ConsoleOutput();
   if (!output) return;
