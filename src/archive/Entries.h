@@ -22,6 +22,22 @@
 // and for a name that cannot be decrypted; ExtractedFolder then stays empty.
 void ExtractEntries(TMainForm& form);
 
+// Where a walk puts its entries: ExtractEntries writes files; a walk that
+// must not touch the disk (the fuzz targets) keeps them in memory.
+class TEntryOutput {
+ public:
+  virtual ~TEntryOutput() = default;
+  // The path of the entry stored as `name` under `base`, its folders made;
+  // "" with the reason in `problem` when the name is refused.
+  virtual std::string Place(const std::string& base, const std::string& name, std::string& problem) = 0;
+  // The entry's content put at `path`: why it was not, or "". May raise what
+  // ExtractEntryFile raises.
+  virtual std::string Write(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                            const std::string& path) = 0;
+};
+// ExtractEntries with every entry put into `output`.
+void ExtractEntries(TMainForm& form, TEntryOutput& output);
+
 // The bar's position after `done` bytes: each entry's EncryptedSize is counted
 // once when read and once when written.
 int OverallPercent(int64_t done, int32_t tableLength);
@@ -50,16 +66,17 @@ std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const T
                              const std::string& path, const std::string& part);
 // One entry written as ExtractEntries writes it: outputPath(problem) gives its
 // path (EntryOutputPath, which makes its folders) or "" with the reason, and
-// the body goes through the part file partOf(path) names. Returns the path
-// written, or "" with the reason in `problem`; whatever goes wrong concerns
-// this entry only, and nothing raises. A hardened entry whose tag does not
-// match fails for that reason, whatever else was wrong with it.
-template <typename OutputPath, typename PartOf>
+// writeTo(path) writes it there (ExtractEntryFile, through a part file), giving
+// why it did not or "". Returns the path written, or "" with the reason in
+// `problem`; whatever goes wrong concerns this entry only, and nothing raises.
+// A hardened entry whose tag does not match fails for that reason, whatever
+// else was wrong with it.
+template <typename OutputPath, typename WriteTo>
 std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, OutputPath&& outputPath,
-                         PartOf&& partOf, std::string& problem) {
+                         WriteTo&& writeTo, std::string& problem) {
   try {
     const std::string path = outputPath(problem);
-    if (!path.empty()) problem = ExtractEntryFile(form, entry, keys, path, partOf(path));
+    if (!path.empty()) problem = writeTo(path);
     if (problem.empty()) return path;
   } catch (const std::exception& error) {
     problem = error.what();

@@ -86,3 +86,11 @@ std::string FirstLine(const std::string& text) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
+
+std::optional<std::string> PasswordFileLine(TStream& file) {
+  const int64_t size = file.Size();
+  if (size < 0 || size > kPasswordFileLimit) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  if (file.ReadUpTo(text.data(), static_cast<int32_t>(size)) != size) return std::nullopt;
+  return FirstLine(text);
+}

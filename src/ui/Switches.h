@@ -13,9 +13,12 @@
 // Texts are UTF-8, as the command line was given.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Stream.h"
 
 struct TSwitches {
   bool Silent = false;
@@ -37,3 +40,10 @@ TSwitches ParseSwitches(const std::string& commandLine);
 // The first line of a password file: up to its CR LF or LF, after a UTF-8
 // byte order mark.
 std::string FirstLine(const std::string& text);
+
+// A password file is one line; a larger file is not one.
+constexpr int64_t kPasswordFileLimit = 64 * 1024;
+// The password of a /PF= file read from `file` (at its start): the FirstLine
+// of its bytes. Nothing when it holds more than kPasswordFileLimit bytes or
+// cannot be read whole.
+std::optional<std::string> PasswordFileLine(TStream& file);

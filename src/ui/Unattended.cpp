@@ -15,9 +15,6 @@
 
 namespace {
 
-// A password file is one line; anything this long is not one.
-constexpr int64_t kPasswordFileLimit = 64 * 1024;
-
 // What a wrong password is told, as the window tells it.
 const char kChecksumError[] = "Pr\xFC\x66summenfehler";
 
@@ -39,15 +36,9 @@ void ReadRestOfTrailer(TMainForm& form) {
 }
 
 std::optional<std::string> ReadPasswordFile(const std::string& utf8Path) {
-  const platform::FileHandle file = platform::OpenFileForReading(platform::AnsiFromUtf8(utf8Path));
-  if (file == platform::kNoFile) return std::nullopt;
-  const int64_t size = platform::FileSize(file);
-  std::string text(static_cast<size_t>(size > 0 && size <= kPasswordFileLimit ? size : 0), '\0');
-  const bool whole = size >= 0 && size <= kPasswordFileLimit &&
-                     platform::ReadFile(file, text.data(), static_cast<int32_t>(text.size())) == size;
-  platform::CloseFile(file);
-  if (!whole) return std::nullopt;
-  return FirstLine(text);
+  TFileStream file(platform::AnsiFromUtf8(utf8Path), TFileStream::Mode::OpenRead);
+  if (!file.IsOpen()) return std::nullopt;
+  return PasswordFileLine(file);
 }
 
 // The password as the window would have it typed: in the system's code page,

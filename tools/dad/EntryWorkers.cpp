@@ -54,9 +54,10 @@ struct Touches {
 // A worker's own state, made on the caller's thread, used on the worker's.
 struct Worker {
   Worker(TMainForm& main, bool writeBehind) : engine(writeBehind) {
-    form.ArchiveStream = std::make_unique<TFileStream>(main.ArchivePath, TFileStream::Mode::OpenRead);
+    auto archive = std::make_unique<TFileStream>(main.ArchivePath, TFileStream::Mode::OpenRead);
+    if (!archive->IsOpen()) throw HostFault("cannot open the archive for a worker: " + LastSystemError());
+    form.ArchiveStream = std::move(archive);
     form.ArchiveEnd = main.ArchiveEnd;
-    if (!form.ArchiveStream->IsOpen()) throw HostFault("cannot open the archive for a worker: " + LastSystemError());
     form.Password = main.Password;
     form.BodyEngine = &engine;
     form.DecryptProgress = &Worker::OnDecrypt;
@@ -259,7 +260,8 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
             [&](std::string& why) {
               return folderLock.Under([&] { return EntryOutputPath(base, entry.Name, folders, &why); });
             },
-            [&](const std::string&) { return plans[i].part; }, outcomes[i].problem);
+            [&](const std::string& path) { return ExtractEntryFile(own, entry, keys, path, plans[i].part); },
+            outcomes[i].problem);
         workforce.End(worker, i);
         board.Finish(i);
       },
