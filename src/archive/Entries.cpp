@@ -176,6 +176,13 @@ std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, 
   return problem;
 }
 
+std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, const std::string& path,
+                       const std::string& part, const std::function<void()>& makeFolders) {
+  if (keys.Authenticated) return ExtractCheckedEntryFile(form, entry, keys, path, makeFolders);
+  makeFolders();
+  return ExtractEntryFile(form, entry, keys, path, part);
+}
+
 std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                              const std::string& path, const std::string& part) {
   std::string problem;
@@ -204,12 +211,35 @@ void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::str
 
 int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }
 
+namespace {
+
+// Files under the base folder, each folder checked and made once.
+class TEntryFiles : public TEntryOutput {
+ public:
+  std::string Place(const std::string& base, const std::string& name, std::string& problem) override {
+    return EntryTargetPath(base, name, &problem);
+  }
+  std::string Write(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                    const std::string& path) override {
+    return WriteEntry(form, entry, keys, path, PartFilePath(path), [&] { MakeEntryFolders(path, folders_); });
+  }
+
+ private:
+  TKnownFolders folders_;
+};
+
+}  // namespace
+
 void ExtractEntries(TMainForm& form) {
+  TEntryFiles files;
+  ExtractEntries(form, files);
+}
+
+void ExtractEntries(TMainForm& form, TEntryOutput& output) {
   BeginWalk(form);
   const TEntryTablePlace table = FindEntryTable(form);
   const std::string base = EntriesBaseFolder(form);
   const TEntryKeys keys = EntryKeysOf(form);
-  TKnownFolders folders;
   int64_t position = table.Start + kWordSize;
   int64_t done = 0;  // the overall progress count
 
@@ -221,8 +251,8 @@ void ExtractEntries(TMainForm& form) {
 
     std::string problem;
     const std::string path = ExtractEntry(
-        form, entry, keys, [&](std::string& why) { return EntryTargetPath(base, entry.Name, &why); },
-        [&](const std::string& target) { MakeEntryFolders(target, folders); }, PartFilePath, problem);
+        form, entry, keys, [&](std::string& why) { return output.Place(base, entry.Name, why); },
+        [&](const std::string& target) { return output.Write(form, entry, keys, target); }, problem);
     done += entry.Header.EncryptedSize;
     NoteEntryOutcome(form, entry, path, problem);
     SetBarPosition(form.ProgressBar, OverallPercent(done, table.Length));

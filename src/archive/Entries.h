@@ -25,6 +25,22 @@
 // and for a name that cannot be decrypted; ExtractedFolder then stays empty.
 void ExtractEntries(TMainForm& form);
 
+// Where a walk puts its entries: ExtractEntries writes files; a walk that
+// must not touch the disk (the fuzz targets) keeps them in memory.
+class TEntryOutput {
+ public:
+  virtual ~TEntryOutput() = default;
+  // The path of the entry stored as `name` under `base`, nothing made yet;
+  // "" with the reason in `problem` when the name is refused.
+  virtual std::string Place(const std::string& base, const std::string& name, std::string& problem) = 0;
+  // The entry's content put at `path`, its folders made as WriteEntry makes
+  // them: why it was not, or "". May raise what WriteEntry raises.
+  virtual std::string Write(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                            const std::string& path) = 0;
+};
+// ExtractEntries with every entry put into `output`.
+void ExtractEntries(TMainForm& form, TEntryOutput& output);
+
 // The bar's position after `done` bytes: each entry's EncryptedSize is counted
 // once when read and once when written.
 int OverallPercent(int64_t done, int32_t tableLength);
@@ -66,26 +82,24 @@ std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, 
 // The part file of hardened entry `index` bound for `target`: in the nearest
 // of its folders that exists.
 std::string CheckedPartPath(const std::string& target, int32_t index);
+// An entry's body written to `path` in its form: a hardened one through
+// ExtractCheckedEntryFile, which makes its folders (`makeFolders`) only once
+// its tag matches; one of today's form after its folders are made, through
+// ExtractEntryFile with the part file `part`. Why it was not written, or "".
+std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, const std::string& path,
+                       const std::string& part, const std::function<void()>& makeFolders);
 // One entry written as ExtractEntries writes it: targetOf(problem) gives its
-// path (EntryTargetPath) or "" with the reason, makeFolders(path) makes its
-// folders (MakeEntryFolders), and a body of today's form goes through the part
-// file partOf(path) names. Returns the path written, or "" with the reason in
-// `problem`; whatever goes wrong concerns this entry only, and nothing raises.
-// A hardened entry whose tag does not match fails for that reason, whatever
-// else was wrong with it.
-template <typename TargetOf, typename MakeFolders, typename PartOf>
+// path (EntryTargetPath: nothing is made yet) or "" with the reason, and
+// writeTo(path) writes it there (WriteEntry), giving why it did not or "".
+// Returns the path written, or "" with the reason in `problem`; whatever goes
+// wrong concerns this entry only, and nothing raises. A hardened entry whose
+// tag does not match fails for that reason, whatever else was wrong with it.
+template <typename TargetOf, typename WriteTo>
 std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TargetOf&& targetOf,
-                         MakeFolders&& makeFolders, PartOf&& partOf, std::string& problem) {
+                         WriteTo&& writeTo, std::string& problem) {
   try {
     const std::string path = targetOf(problem);
-    if (path.empty()) {
-      // refused: nothing was made
-    } else if (keys.Authenticated) {
-      problem = ExtractCheckedEntryFile(form, entry, keys, path, [&] { makeFolders(path); });
-    } else {
-      makeFolders(path);
-      problem = ExtractEntryFile(form, entry, keys, path, partOf(path));
-    }
+    if (!path.empty()) problem = writeTo(path);
     if (problem.empty()) return path;
   } catch (const std::exception& error) {
     problem = error.what();

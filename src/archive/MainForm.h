@@ -52,8 +52,8 @@ struct TMainForm {
   platform::Control* InfoView = nullptr;
 
   // Archive state (trailer).
-  std::string ArchivePath;  // the file ArchiveStream reads
-  std::unique_ptr<TFileStream> ArchiveStream;
+  std::string ArchivePath;  // the file ArchiveStream reads ("" for an archive held in memory)
+  std::unique_ptr<TStream> ArchiveStream;
   // Where the archive ends in ArchiveStream (a signature may follow it): the
   // point every tail distance counts from. Nothing at or past it is read.
   TArchiveEnd ArchiveEnd;

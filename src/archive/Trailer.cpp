@@ -103,10 +103,17 @@ TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail) {
 
 void OpenArchive(TMainForm& form) { OpenArchiveAt(form, platform::ProgramFilePath()); }
 
-void OpenArchiveAt(TMainForm& form, const std::string& path) {
+bool OpenArchiveAt(TMainForm& form, const std::string& path) {
   form.ArchivePath = path;
   form.ExeFolder = FolderPart(path);
-  form.ArchiveStream = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
+  auto file = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
+  const bool opened = file->IsOpen();
+  OpenArchiveStream(form, std::move(file));
+  return opened;
+}
+
+void OpenArchiveStream(TMainForm& form, std::unique_ptr<TStream> stream) {
+  form.ArchiveStream = std::move(stream);
   form.ArchiveEnd = FindArchiveEnd(*form.ArchiveStream);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,12 @@
 // reading as ArchiveStream (empty when it cannot be), and its ArchiveEnd, from
 // which every reader below counts its tail distances.
 void OpenArchive(TMainForm& form);
-// The same for the archive at `path` (a program path): dad's archives.
-void OpenArchiveAt(TMainForm& form, const std::string& path);
+// The same for the archive at `path` (a program path): dad's archives. False
+// when the file cannot be opened.
+bool OpenArchiveAt(TMainForm& form, const std::string& path);
+// The archive read from `stream` (bytes held in memory: the fuzz targets),
+// its ArchiveEnd worked out; ArchivePath and ExeFolder are left as they are.
+void OpenArchiveStream(TMainForm& form, std::unique_ptr<TStream> stream);
 // Sets SetupMode and Hardened; true for any of the four magic values.
 bool CheckTrailerMagic(TMainForm& form);
 // Reads the 100 bytes over the caller's defaults, which stay when the file is

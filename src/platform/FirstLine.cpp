@@ -24,14 +24,15 @@ std::optional<std::string> ReadThroughFirstLineEnd(FileHandle file) {
   return text;
 }
 
-std::string FirstLine(const std::string& text) {
+}  // namespace
+
+std::optional<std::string> FirstLineOf(const std::string& text) {
   const size_t start = text.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0 ? kByteOrderMarkSize : 0;
   std::string line = text.substr(start, text.find('\n', start) - start);
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kFirstLineLimit) return std::nullopt;
   return line;
 }
-
-}  // namespace
 
 std::optional<std::string> ReadFirstLine(const std::string& path) {
   const FileHandle file = OpenFileForReading(path);
@@ -39,9 +40,7 @@ std::optional<std::string> ReadFirstLine(const std::string& path) {
   const std::optional<std::string> text = ReadThroughFirstLineEnd(file);
   CloseFile(file);
   if (!text) return std::nullopt;
-  const std::string line = FirstLine(*text);
-  if (line.size() > kFirstLineLimit) return std::nullopt;
-  return line;
+  return FirstLineOf(*text);
 }
 
 }  // namespace platform

@@ -19,5 +19,8 @@ constexpr size_t kFirstLineLimit = 64 * 1024;
 // the rest of the file may be of any length. Nothing when the file cannot be
 // opened or read, or when its first line runs past kFirstLineLimit bytes.
 std::optional<std::string> ReadFirstLine(const std::string& path);
+// The same first line of a file's text held in memory (all of it, or as much
+// as ends its first line).
+std::optional<std::string> FirstLineOf(const std::string& text);
 
 }  // namespace platform

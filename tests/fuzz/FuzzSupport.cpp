@@ -1,59 +1,84 @@
 #include "fuzz/FuzzSupport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
-namespace fs = std::filesystem;
+#include "archive/PasswordCheck.h"
+#include "archive/Trailer.h"
+#include "crypto/Argon2id.h"
+#include "platform/ByteOrder.h"
 
 namespace fuzz {
-
-namespace {
-
-void RemoveScratch() {
-  std::error_code ignored;
-  fs::remove_all(ScratchFolder(), ignored);
-}
-
-// Memory-backed when the system has it: targets write files on every input.
-fs::path ScratchRoot() {
-  std::error_code error;
-  if (fs::is_directory("/dev/shm", error)) return "/dev/shm";
-  return fs::temp_directory_path();
-}
-
-}  // namespace
-
-const std::string& ScratchFolder() {
-  // Never destroyed: RemoveScratch runs at exit, after static destructors.
-  static const std::string* folder = [] {
-    fs::path path = ScratchRoot() / ("ombrix-fuzz-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    std::atexit(RemoveScratch);
-    return new std::string(path.string());
-  }();
-  return *folder;
-}
-
-void WriteHostFile(const std::string& hostPath, const uint8_t* data, size_t size) {
-  std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  Require(file.good(), "the scratch file can be written");
-}
-
-void EmptyFolder(const std::string& hostPath) {
-  fs::remove_all(hostPath);
-  fs::create_directories(hostPath);
-}
 
 void Require(bool holds, const char* promise) {
   if (holds) return;
   std::fprintf(stderr, "broken promise: %s\n", promise);
   std::abort();
+}
+
+std::unique_ptr<TStream> MemoryFile(const uint8_t* data, size_t size) {
+  auto file = std::make_unique<TMemoryStream>();
+  file->Write(data, static_cast<int32_t>(size));
+  file->SetPosition(0);
+  return file;
+}
+
+void OpenInMemory(TMainForm& form, const uint8_t* data, size_t size) {
+  OpenArchiveStream(form, MemoryFile(data, size));
+}
+
+void ReadTrailerItems(TMainForm& form) {
+  TAppearanceBytes record{};
+  ReadAppearanceRecord(form, record);
+  ReadLogoBlock(form);
+  ReadInfoBlock(form);
+  ReadLinkUrl(form);
+  ReadLinkCaption(form);
+  ReadNotice(form);
+}
+
+namespace {
+
+constexpr size_t kParametersAt = kSaltSize;  // m, t, p inside the record
+
+// Where the readers find the KDF record of a hardened archive; nothing for
+// another file or a record that does not lie inside it.
+std::optional<size_t> KdfRecordOffset(const std::vector<uint8_t>& file) {
+  TMainForm form;
+  OpenInMemory(form, file);
+  if (!CheckTrailerMagic(form) || !form.Hardened) return std::nullopt;
+  ReadTrailerItems(form);
+  const int64_t at = form.ArchiveEnd.End - KdfRecordTail(form.NoticeEnd);
+  if (at < 0 || at + kKdfRecordSize > form.ArchiveEnd.End) return std::nullopt;
+  return static_cast<size_t>(at);
+}
+
+TArgon2Parameters ParametersAt(const std::vector<uint8_t>& file, size_t at) {
+  const uint8_t* words = &file[at + kParametersAt];
+  return {LoadLe32(words), LoadLe32(words + 4), LoadLe32(words + 8)};
+}
+
+bool Affordable(const TArgon2Parameters& p) {
+  return p.Lanes <= kFuzzMaxLanes && p.Passes <= kFuzzMaxPasses && p.MemoryKiB < 8 * p.Lanes + kFuzzExtraMemoryKiB;
+}
+
+}  // namespace
+
+bool CapKdfCost(std::vector<uint8_t>& file) {
+  // A rewrite inside the program's headers may move the archive's end, and
+  // with it the record: a few rounds settle it, or the input is skipped.
+  for (int round = 0; round < 3; ++round) {
+    const std::optional<size_t> at = KdfRecordOffset(file);
+    if (!at) return true;
+    const TArgon2Parameters p = ParametersAt(file, *at);
+    if (Argon2ParameterProblem(p) || Affordable(p)) return true;
+    const uint32_t lanes = 1 + (p.Lanes - 1) % kFuzzMaxLanes;
+    uint8_t* words = &file[*at + kParametersAt];
+    StoreLe32(words, 8 * lanes + p.MemoryKiB % kFuzzExtraMemoryKiB);
+    StoreLe32(words + 4, 1 + (p.Passes - 1) % kFuzzMaxPasses);
+    StoreLe32(words + 8, lanes);
+  }
+  return false;
 }
 
 }  // namespace fuzz

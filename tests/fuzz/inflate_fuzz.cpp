@@ -13,8 +13,12 @@
 
 namespace {
 
-// Bounds what a small input may inflate to, so that a bomb costs no time.
-constexpr int32_t kOutputLimit = 1 << 20;
+// Bounds what a small input may inflate to, so that a bomb costs no time. It
+// is twice zlib's window, and reads in pieces come up to it from both sides.
+constexpr int32_t kOutputLimit = 1 << 16;
+// The most a piece asks for or a source gives at a time: beyond the stream's
+// own input piece (TDecompressionStream::kInputPieceSize) and kOutputLimit.
+constexpr int32_t kLargestPiece = 70000;
 
 class PieceSizes {
  public:
@@ -36,7 +40,7 @@ class PiecedSource : public TStream {
  public:
   PiecedSource(TMemoryStream& data, PieceSizes& sizes) : data_(data), sizes_(sizes) {}
   int32_t Read(void* buffer, int32_t count) override {
-    return data_.Read(buffer, std::min(count, sizes_.Next(70000)));
+    return data_.Read(buffer, std::min(count, sizes_.Next(kLargestPiece)));
   }
   int32_t Write(const void*, int32_t) override { return 0; }
   int64_t Seek(int64_t offset, SeekOrigin origin) override { return data_.Seek(offset, origin); }
@@ -65,11 +69,12 @@ Outcome ReadWhole(TDecompressionStream& inflater) {
 
 Outcome ReadInPieces(TDecompressionStream& inflater, PieceSizes& sizes) {
   Outcome outcome;
-  std::vector<uint8_t> piece(70000);
+  outcome.bytes.reserve(kOutputLimit);
+  std::vector<uint8_t> piece(kLargestPiece);
   try {
     while (outcome.bytes.size() < static_cast<size_t>(kOutputLimit)) {
       const int32_t left = kOutputLimit - static_cast<int32_t>(outcome.bytes.size());
-      const int32_t got = inflater.Read(piece.data(), std::min(left, sizes.Next(70000)));
+      const int32_t got = inflater.Read(piece.data(), std::min(left, sizes.Next(kLargestPiece)));
       if (got == 0) break;
       outcome.bytes.insert(outcome.bytes.end(), piece.begin(), piece.begin() + got);
       fuzz::Require(inflater.Position() == static_cast<int64_t>(outcome.bytes.size()),

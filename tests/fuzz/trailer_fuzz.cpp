@@ -2,35 +2,26 @@
 // certificate table walked and checked), the program's own readers in their fixed
 // order (run on even without a magic, which the program would not do), the
 // digest comparison and the search for the entry table, then dad's opening of
-// the same file. Only Exception may leave FindEntryTable; nothing else raises.
+// the same file and its password check (a hardened record's cost cut first:
+// CapKdfCost). Only Exception may leave FindEntryTable; nothing else raises.
 #include <sstream>
 
-#include "archive/PasswordCheck.h"
 #include "archive/EntryTable.h"
+#include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
 #include "dad/ArchiveFile.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/Files.h"
-#include "platform/headless/Headless.h"
-#include "platform/headless/system/PathMapping.h"
 
 namespace {
 
-void ReadLikeTheProgram(const std::string& hostPath, size_t size) {
+void ReadLikeTheProgram(const std::vector<uint8_t>& file) {
   TMainForm form;
-  platform::OverrideProgramFilePath(platform::headless::WindowsPath(hostPath));
-  OpenArchive(form);
+  fuzz::OpenInMemory(form, file);
   const TArchiveEnd& end = form.ArchiveEnd;
-  fuzz::Require(end.End >= 0 && end.End <= static_cast<int64_t>(size), "the archive ends inside the file");
+  fuzz::Require(end.End >= 0 && end.End <= static_cast<int64_t>(file.size()), "the archive ends inside the file");
   fuzz::Require(end.Fault == TArchiveEndFault::None || end.End == 0, "a refused file has no archive");
   CheckTrailerMagic(form);
-  TAppearanceBytes record{};
-  ReadAppearanceRecord(form, record);
-  const TMemoryStream logo = ReadLogoBlock(form);
-  const TMemoryStream info = ReadInfoBlock(form);
-  ReadLinkUrl(form);
-  ReadLinkCaption(form);
-  ReadNotice(form);
+  fuzz::ReadTrailerItems(form);
   HashPassword(form, "geheim");
   CheckPasswordDigest(form);
   try {
@@ -39,18 +30,19 @@ void ReadLikeTheProgram(const std::string& hostPath, size_t size) {
   }
 }
 
-void OpenLikeDad(const std::string& hostPath) {
+void OpenLikeDad(const std::vector<uint8_t>& file) {
   std::ostringstream err;
   dad::ArchiveFile archive;
-  if (archive.Open(hostPath, err) == dad::kExitOk) archive.Unlock("geheim", err);
+  if (archive.OpenStream("archive.exe", fuzz::MemoryFile(file.data(), file.size()), err) == dad::kExitOk) {
+    archive.Unlock("geheim", err);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = fuzz::ScratchFolder() + "/archive.exe";
-  fuzz::WriteHostFile(path, data, size);
-  ReadLikeTheProgram(path, size);
-  OpenLikeDad(path);
+  std::vector<uint8_t> file(data, data + size);
+  ReadLikeTheProgram(file);
+  if (fuzz::CapKdfCost(file)) OpenLikeDad(file);
   return 0;
 }

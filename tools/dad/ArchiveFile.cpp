@@ -52,11 +52,20 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
     err << Prefix() << "cannot read the file: " << problem << "\n";
     return kExitUsage;
   }
-  OpenArchiveAt(form_, SystemPath(hostPath));
-  if (!form_.ArchiveStream || !form_.ArchiveStream->IsOpen()) {
+  if (!OpenArchiveAt(form_, SystemPath(hostPath))) {
     err << Prefix() << "cannot read the file\n";
     return kExitUsage;
   }
+  return ReadTrailer(err);
+}
+
+int ArchiveFile::OpenStream(const std::string& name, std::unique_ptr<TStream> stream, std::ostream& err) {
+  hostPath_ = name;
+  OpenArchiveStream(form_, std::move(stream));
+  return ReadTrailer(err);
+}
+
+int ArchiveFile::ReadTrailer(std::ostream& err) {
   if (form_.ArchiveEnd.Fault != TArchiveEndFault::None) {
     err << Prefix() << "not an archive (" << FaultText(form_.ArchiveEnd.Fault) << ")\n";
     return kExitNotArchive;

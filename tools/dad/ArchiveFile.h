@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -50,6 +51,9 @@ class ArchiveFile {
   // kExitOk, or the exit status after telling `err` why: the file cannot be
   // read (2), it carries no archive or its trailer or table is damaged (3).
   int Open(const std::string& hostPath, std::ostream& err);
+  // The same for an archive held in `stream` (in memory: the fuzz targets),
+  // called `name` in messages.
+  int OpenStream(const std::string& name, std::unique_ptr<TStream> stream, std::ostream& err);
   // Checks the prepared password against the stored digest (hardened: derives
   // the keys and checks them) and reads every entry's header and name:
   // kExitOk, 3 (damaged table, a KDF record beyond the bounds, no memory for
@@ -64,6 +68,7 @@ class ArchiveFile {
   std::string Prefix() const { return "dad: " + hostPath_ + ": "; }
 
  private:
+  int ReadTrailer(std::ostream& err);
   std::string CheckTrailer();
   int CheckHardened(std::ostream& err);
 

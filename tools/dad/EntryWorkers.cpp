@@ -46,9 +46,10 @@ struct Touches {
 // A worker's own state, made on the caller's thread, used on the worker's.
 struct Worker {
   Worker(TMainForm& main, bool writeBehind) : engine(writeBehind) {
-    form.ArchiveStream = std::make_unique<TFileStream>(main.ArchivePath, TFileStream::Mode::OpenRead);
+    auto archive = std::make_unique<TFileStream>(main.ArchivePath, TFileStream::Mode::OpenRead);
+    if (!archive->IsOpen()) throw HostFault("cannot open the archive for a worker: " + LastSystemError());
+    form.ArchiveStream = std::move(archive);
     form.ArchiveEnd = main.ArchiveEnd;
-    if (!form.ArchiveStream->IsOpen()) throw HostFault("cannot open the archive for a worker: " + LastSystemError());
     form.Password = main.Password;
     form.BodyEngine = &engine;
     form.DecryptProgress = &Worker::OnDecrypt;
@@ -241,8 +242,11 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
         outcomes[i].path = ExtractEntry(
             own, entry, keys,
             [&](std::string& why) { return EntryTargetPath(base, entry.Name, &why); },
-            [&](const std::string& target) { folderLock.Under([&] { MakeEntryFolders(target, folders); }); },
-            [&](const std::string&) { return plans[i].part; }, outcomes[i].problem);
+            [&](const std::string& path) {
+              return WriteEntry(own, entry, keys, path, plans[i].part,
+                                [&] { folderLock.Under([&] { MakeEntryFolders(path, folders); }); });
+            },
+            outcomes[i].problem);
         workforce.End(worker, i);
         board.Finish(i);
       },
