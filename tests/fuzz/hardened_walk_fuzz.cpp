@@ -156,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ReadTrailerItems(form);
   form.Password = fuzz::kWalkPassword;
   form.HardenedKeys = fuzz::HardenedWalkKeys();
+  // What the password check leaves with the keys: the EntryCount the tags bind.
+  form.HardenedKeys.TaggedEntryCount = table.EntryCount;
   const std::optional<std::vector<fuzz::TEntryOutcome>> outcomes = fuzz::WalkAndCheck(form, "C:\\Ziel");
   if (outcomes) CheckOutcomes(*outcomes, file, plaintext, table, preparation);
   return 0;
