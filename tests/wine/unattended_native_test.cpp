@@ -113,7 +113,7 @@ class Unattended : public WineTest {
     EXPECT_EQ(Read(folder + "/" + kOutput), Joined(output));
   }
 
-  // The rows' folders are named after it.
+  // Each row's folder: this name and the row's number.
   std::string rowName_ = "row";
 };
 
