@@ -12,6 +12,9 @@ if(WIN32)
   list(FILTER support_sources EXCLUDE REGEX "_native\\.cpp$")
 endif()
 add_library(ombrix_test_support STATIC ${support_sources} ${CMAKE_SOURCE_DIR}/tests/support/Empty.cpp)
+# The feature matrix's cases, read by its runners in the dad and wine suites.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/FeatureMatrix_native.cpp PROPERTIES COMPILE_DEFINITIONS
+                            OMBRIX_FEATURE_MATRIX="${CMAKE_SOURCE_DIR}/tests/support/feature_matrix.txt")
 target_include_directories(ombrix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ombrix_test_support PUBLIC ombrix_ui ombrix_ui_headless GTest::gtest)
 if(NOT WIN32)
@@ -54,11 +57,12 @@ endif()
 # the sources.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dad/option_lists_native_test.cpp
                             PROPERTIES COMPILE_DEFINITIONS OMBRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-# The interruption test signals the real dad; the workers test runs it short
-# of open files.
+# The interruption test and the feature matrix signal the real dad; the
+# workers test runs it short of open files.
 if(TARGET dad_tests)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/dad/interruption_native_test.cpp
                               ${CMAKE_SOURCE_DIR}/tests/dad/workers_native_test.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/dad/feature_matrix_native_test.cpp
                               PROPERTIES COMPILE_DEFINITIONS OMBRIX_DAD="$<TARGET_FILE:dad>")
   add_dependencies(dad_tests dad)
 endif()
@@ -102,6 +106,13 @@ endif()
 # Fuzz targets, replayed over their corpus (tests/fuzz; scripts/fuzz fuzzes them).
 if(NOT WIN32 AND TARGET ombrix_dad)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/fuzz ${CMAKE_BINARY_DIR}/tests/fuzz)
+endif()
+
+# The feature matrix's table still holds a case for every pair of values
+# (scripts/feature-matrix).
+if(NOT WIN32)
+  add_test(NAME feature_matrix_table COMMAND ${CMAKE_SOURCE_DIR}/scripts/feature-matrix --check
+                                             ${CMAKE_SOURCE_DIR}/tests/support/feature_matrix.txt)
 endif()
 
 # Damaged archives through the run and dad test (tests/damage).

@@ -2,6 +2,7 @@
 // folder changed for one test, and dad run in-process with its output caught.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -49,6 +50,29 @@ inline std::vector<std::string> PartFilesUnder(const std::string& root) {
     if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
   }
   return parts;
+}
+
+// `pid` holds a file under `folder` open for writing, of `atLeast` bytes,
+// also one that has no name yet where the system makes files without one
+// (O_TMPFILE), as new files and part files are made until they are whole.
+inline bool WritesUnder(pid_t pid, const std::string& folder, uintmax_t atLeast = 0) {
+  namespace fs = std::filesystem;
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  for (fs::directory_iterator it(process + "/fd", error), end; !error && it != end; it.increment(error)) {
+    std::error_code unreadable;
+    const std::string target = fs::read_symlink(it->path(), unreadable).string();
+    if (unreadable || target.rfind(folder + "/", 0) != 0 || !fs::is_regular_file(it->path(), unreadable) ||
+        fs::file_size(it->path(), unreadable) < atLeast || unreadable)
+      continue;
+    // "flags:" in octal: the access mode is its lowest two bits.
+    std::ifstream info(process + "/fdinfo/" + it->path().filename().string());
+    std::string word, flags;
+    while (info >> word && word != "flags:") {
+    }
+    if (info >> flags && (std::stoul(flags, nullptr, 8) & O_ACCMODE) != O_RDONLY) return true;
+  }
+  return false;
 }
 
 class CurrentFolder {

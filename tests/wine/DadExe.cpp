@@ -43,7 +43,8 @@ std::vector<std::string> DadEnvironment(const std::optional<std::string>& stubVa
 }  // namespace
 
 DadOutcome RunDadExe(const std::vector<std::string>& args, const std::string& folder,
-                     const std::optional<std::string>& stubVariable, const std::string& locale) {
+                     const std::optional<std::string>& stubVariable, const std::string& locale,
+                     const std::function<void(pid_t)>& meanwhile) {
   TempFolder captures;
   const std::string outPath = captures.File("out"), errPath = captures.File("err");
   std::vector<std::string> argv = {SourceDir() + "/scripts/wine-run", DadExePath()};
@@ -69,7 +70,9 @@ DadOutcome RunDadExe(const std::vector<std::string>& args, const std::string& fo
   posix_spawn_file_actions_destroy(&actions);
   DadOutcome outcome;
   int status = 0;
-  if (started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (started && meanwhile) meanwhile(pid);
+  if (started && waitpid(pid, &status, 0) == pid)
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
   outcome.out = Slurp(outPath);
   outcome.err = Slurp(errPath);
   return outcome;

@@ -219,6 +219,19 @@ std::string HostPath(const std::string& windowsPath) {
   return drive == 'Z' ? path : WinePrefix() + "/drive_" + static_cast<char>(std::tolower(drive)) + path;
 }
 
+ScopedLocale::ScopedLocale(const std::string& locale) {
+  for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
+    if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    unsetenv(name);
+  }
+  setenv("LANG", locale.c_str(), 1);
+}
+
+ScopedLocale::~ScopedLocale() {
+  unsetenv("LANG");
+  for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+}
+
 int RunProgram(const std::vector<std::string>& argv) {
   const pid_t pid = Spawn(argv);
   int status = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wine {
@@ -41,5 +42,19 @@ std::string HostPath(const std::string& windowsPath);
 
 // Runs a program to its end; its exit status, or -1 when it could not run.
 int RunProgram(const std::vector<std::string>& argv);
+
+// Sets LANG, alone of the locale's variables, for the programs started while
+// it lives, which gives their Windows its ANSI code page; puts them back as
+// they were when it goes.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const std::string& locale);
+  ~ScopedLocale();
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
 
 }  // namespace wine

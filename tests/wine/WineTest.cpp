@@ -1,13 +1,16 @@
 #include "wine/WineTest.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "dad/Dad.h"
 #include "support/Noise.h"
 #include "wine/WineHost.h"
+#include "wine/driver/Waits.h"
 
 namespace wine {
 
@@ -40,6 +43,15 @@ void WineTest::ExpectPackedTreeAt(const std::string& destination) {
   for (const char* name : {"brief.txt", "unter/leer.txt", "unter/muster.bin"}) {
     EXPECT_EQ(FileBytes(destination + "/eingabe/" + name), FileBytes(input + "/" + name)) << name;
   }
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(driver::kHangMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 dad::Bytes FileBytes(const std::string& path) {

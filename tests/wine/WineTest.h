@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ AppearanceRecord DistinctColors();
 // A 24-bit BMP file of one colour (0x00BBGGRR).
 dad::Bytes SolidBitmap(int width, int height, uint32_t color);
 dad::Bytes FileBytes(const std::string& path);
+// Polls the host until `done` holds; false only when it never does, which the
+// driver's bound for a stuck target says (kHangMs): the wait is for the event.
+bool WaitFor(const std::function<bool()>& done);
 
 class WineTest : public ::testing::Test {
  protected:

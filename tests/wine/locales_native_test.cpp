@@ -4,7 +4,6 @@
 // speaks UTF-8 and the wide API here, as a user's Unicode desktop does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,19 +39,9 @@ class LocaleTest : public WineTest {
   explicit LocaleTest(const char* locale) : locale_(locale) {}
 
   void SetUp() override {
-    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
-      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-      unsetenv(name);
-    }
-    setenv("LANG", locale_, 1);
     WineTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(Ask("unicode"), "");
-  }
-
-  void TearDown() override {
-    unsetenv("LANG");
-    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
   }
 
   std::string Open(const std::string& program) {
@@ -127,8 +116,8 @@ class LocaleTest : public WineTest {
   }
 
  private:
-  const char* locale_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  // Set before the driver starts, in WineTest::SetUp.
+  ScopedLocale locale_;
 };
 
 struct InEnglishUs : LocaleTest {

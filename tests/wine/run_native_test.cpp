@@ -2,20 +2,16 @@
 // boxes the user must answer and what the program opens when it is done.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 #include "support/Noise.h"
+#include "support/ZeroRun_native.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"
-#include "wine/driver/Waits.h"
 
 namespace fs = std::filesystem;
 
@@ -51,58 +47,10 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
-// Polls the host until `done` holds; false only when it never does, which the
-// driver's bound for a stuck target says (kHangMs): the wait is for the event.
-bool WaitFor(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(driver::kHangMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 dad::WriterEntry StoredFile(const std::string& name, const std::string& content) {
   dad::WriterEntry entry;
   entry.name = name;
   entry.content = dad::Bytes(content.begin(), content.end());
-  return entry;
-}
-
-// An entry whose zlib data inflates to `inflatedMiB` MiB of zero bytes from
-// about a thousandth of that, made without deflating all of it. Deflate codes
-// a MiB of zeros that follows zeros as matches at distance 1, which mean the
-// same wherever they stand after zeros: the stream is the first MiB, the block
-// of the second MiB over and over, an empty final block (bits 1, 01, then the
-// end code: 03 00) and the Adler-32 of n zeros, (n mod 65521) << 16 | 1. Its
-// PlainSize is `plainMiB` MiB: the program writes that much and reads the rest
-// on to the check value. Stored as it is, with PlainSize set apart from
-// StoredSize, it is taken for a compressed entry.
-dad::WriterEntry ZeroRun(const std::string& name, int inflatedMiB, int plainMiB) {
-  constexpr uInt kMiB = 1u << 20;
-  std::vector<uint8_t> zeros(kMiB), out(kMiB);
-  z_stream z{};
-  deflateInit(&z, 9);
-  auto deflateMiB = [&] {
-    z.next_in = zeros.data();
-    z.avail_in = kMiB;
-    z.next_out = out.data();
-    z.avail_out = kMiB;
-    deflate(&z, Z_SYNC_FLUSH);  // whole blocks, ending on a byte
-    return dad::Bytes(out.data(), z.next_out);
-  };
-  dad::Bytes stream = deflateMiB();  // with the zlib header
-  const dad::Bytes followingMiB = deflateMiB();
-  deflateEnd(&z);
-  for (int i = 1; i < inflatedMiB; ++i) stream.insert(stream.end(), followingMiB.begin(), followingMiB.end());
-  const uint64_t inflated = uint64_t{static_cast<uint32_t>(inflatedMiB)} << 20;
-  const uint32_t adler = static_cast<uint32_t>(inflated % 65521) << 16 | 1;
-  const uint8_t tail[] = {0x03, 0x00, uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
-  stream.insert(stream.end(), std::begin(tail), std::end(tail));
-  dad::WriterEntry entry;
-  entry.name = name;
-  entry.content = std::move(stream);
-  entry.overrides.plainSize = plainMiB << 20;
   return entry;
 }
 

@@ -52,6 +52,8 @@ bool ShowedWindow(const Target& target);
 bool Running(const Target& target);
 HWND FindMainWindow(DWORD pid);
 HWND FindMessageBox(DWORD pid);
+// A top-level window of the process, shown or not.
+HWND FindAnyWindow(DWORD pid);
 // A control of the main window by its id (0: the main window itself).
 HWND FindControl(const Target& target, int id);
 std::string WindowText(HWND window);

@@ -129,6 +129,7 @@ namespace {
 struct TopLevelSearch {
   DWORD pid;
   bool wantBox;
+  bool hiddenToo = false;  // then boxes and others alike
   HWND found = nullptr;
 };
 
@@ -136,8 +137,11 @@ BOOL CALLBACK VisitTopLevel(HWND window, LPARAM data) {
   auto& search = *reinterpret_cast<TopLevelSearch*>(data);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != search.pid || !IsWindowVisible(window)) return TRUE;
-  if ((WindowClass(window) == "#32770") != search.wantBox) return TRUE;
+  if (pid != search.pid) return TRUE;
+  if (!search.hiddenToo) {
+    if (!IsWindowVisible(window)) return TRUE;
+    if ((WindowClass(window) == "#32770") != search.wantBox) return TRUE;
+  }
   search.found = window;
   return FALSE;
 }
@@ -185,6 +189,12 @@ bool ShowedWindow(const Target& target) {
 }
 
 HWND FindMessageBox(DWORD pid) { return FindTopLevel(pid, true); }
+
+HWND FindAnyWindow(DWORD pid) {
+  TopLevelSearch search{pid, false, true};
+  EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 HWND FindControl(const Target& target, int id) {
   if (!target.main || !IsWindow(target.main)) return nullptr;

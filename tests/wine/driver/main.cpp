@@ -34,7 +34,8 @@
 //                         once the last was answered, until N were answered or
 //                         the window is gone -> ok HOW-MANY-WERE-ANSWERED
 //   endsession            Windows ends the session: WM_QUERYENDSESSION, then
-//                         WM_ENDSESSION (TRUE) sent to its window -> ok
+//                         WM_ENDSESSION (TRUE) sent to its window, or to its
+//                         hidden one when it shows none (/S) -> ok
 //   screen | sleep MS | kill
 //   desktop               Wine's desktop process is up (started by the driver)
 //   unicode               texts are UTF-8 from now on -> ok
@@ -371,11 +372,12 @@ std::string Answers(Session& s, const std::string& args) {
 // Sent as Windows sends them, one after the other; the program answers each
 // only when it looks at its queue.
 std::string EndSession(Session& s, const std::string&) {
-  if (!s.target.main || !IsWindow(s.target.main)) return Error("no window");
+  const HWND window = s.target.main && IsWindow(s.target.main) ? s.target.main : FindAnyWindow(s.Pid());
+  if (!window) return Error("no window");
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(s.target.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer))
+  if (!SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer))
     return Error("no answer to WM_QUERYENDSESSION");
-  if (!SendMessageTimeoutA(s.target.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer))
+  if (!SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer))
     return Error("no answer to WM_ENDSESSION");
   return Ok();
 }
