@@ -87,28 +87,6 @@ bool WriteNewFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& 
   return true;
 }
 
-// Streamed beside the existing target and moved over it once complete (see
-// kPartSuffix). Replacing a read-only file is refused here (MoveFileReplacing).
-std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                                 const std::string& path, const std::string& part) {
-  std::string problem;
-  {
-    NotePartFile(form, part, TPartFileStep::Making);
-    TFileStream file(part, TFileStream::Mode::Create);
-    NotePartFile(form, part, file.IsOpen() ? TPartFileStep::Made : TPartFileStep::NotMade);
-    TOpenPartFile open(form, file, part);
-    if (!file.IsOpen()) {
-      problem = kFileNotCreated;
-    } else if (ReadEntryContent(form, entry, keys, file, &problem) && !file.Close()) {
-      problem = "the file cannot be written whole";
-    }
-  }
-  if (problem.empty() && !platform::MoveFileReplacing(part, path)) problem = kFileNotPutInPlace;
-  if (!problem.empty()) platform::DeleteFile(part);
-  NotePartFile(form, part, TPartFileStep::Gone);
-  return problem;
-}
-
 // The nearest folder of `path` that exists: the base folder at the latest.
 std::string NearestExistingFolder(const std::string& path) {
   std::string folder = FolderPart(path);
@@ -131,6 +109,44 @@ void OpenCheckedPart(std::optional<TFileStream>& file, const std::string& part, 
   if (!marked) file.emplace(part, TFileStream::Mode::Create);
 }
 
+// Streams the body into the part file `part`, marked to be deleted when closed
+// until it is whole (OpenCheckedPart), so that a crash or a kill leaves no
+// part file either. `made` says whether the part file was made. Why the body
+// is not there whole, or "".
+std::string WritePartFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                          const std::string& part, bool& made) {
+  std::string problem;
+  NotePartFile(form, part, TPartFileStep::Making);
+  std::optional<TFileStream> file;
+  bool marked = false;
+  OpenCheckedPart(file, part, marked);
+  made = file->IsOpen();
+  NotePartFile(form, part, made ? TPartFileStep::Made : TPartFileStep::NotMade);
+  TOpenPartFile open(form, *file, part);
+  if (!made) {
+    problem = kFileNotCreated;
+  } else if (!ReadEntryContent(form, entry, keys, *file, &problem)) {
+    // a marked file goes as it is closed
+  } else if (marked && !file->KeepOnClose()) {
+    problem = kFileNotPutInPlace;
+  } else if (!file->Close()) {
+    problem = "the file cannot be written whole";
+  }
+  return problem;
+}
+
+// Streamed beside the existing target and moved over it once complete (see
+// kPartSuffix). Replacing a read-only file is refused here (MoveFileReplacing).
+std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                 const std::string& path, const std::string& part) {
+  bool made = false;
+  std::string problem = WritePartFile(form, entry, keys, part, made);
+  if (problem.empty() && !platform::MoveFileReplacing(part, path)) problem = kFileNotPutInPlace;
+  if (!problem.empty() && made) platform::DeleteFile(part);
+  NotePartFile(form, part, TPartFileStep::Gone);
+  return problem;
+}
+
 }  // namespace
 
 std::string CheckedPartPath(const std::string& target, int32_t index) {
@@ -140,26 +156,8 @@ std::string CheckedPartPath(const std::string& target, int32_t index) {
 std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                                     const std::string& path, const std::function<void()>& makeFolders) {
   const std::string part = CheckedPartPath(path, entry.Index);
-  std::string problem;
   bool made = false;
-  {
-    NotePartFile(form, part, TPartFileStep::Making);
-    std::optional<TFileStream> file;
-    bool marked = false;
-    OpenCheckedPart(file, part, marked);
-    made = file->IsOpen();
-    NotePartFile(form, part, made ? TPartFileStep::Made : TPartFileStep::NotMade);
-    TOpenPartFile open(form, *file, part);
-    if (!made) {
-      problem = kFileNotCreated;
-    } else if (!ReadEntryContent(form, entry, keys, *file, &problem)) {
-      // a marked file goes as it is closed
-    } else if (marked && !file->KeepOnClose()) {
-      problem = kFileNotPutInPlace;
-    } else if (!file->Close()) {
-      problem = "the file cannot be written whole";
-    }
-  }
+  std::string problem = WritePartFile(form, entry, keys, part, made);
   if (problem.empty()) {
     makeFolders();
     // As in today's form: a file in the way of its folders fails the entry as

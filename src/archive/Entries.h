@@ -16,8 +16,8 @@
 // reason; the walk goes on. No partial file stays. In today's form the entry's
 // folders are made before its body is read (and stay); a new file is written
 // under its own name, marked to be deleted when closed until it is whole, and
-// a file that replaces another is streamed to a part file beside it and moved
-// over it once complete. A hardened entry makes nothing of its own before its
+// a file that replaces another is streamed to a part file beside it, marked
+// the same way, and moved over it once complete. A hardened entry makes nothing of its own before its
 // tag matches (ExtractCheckedEntryFile). Sets MessageFilePath
 // and RunAfterPath from written entries only, and ExtractedFolder when the walk
 // ends.
@@ -51,7 +51,9 @@ int OverallPercent(int64_t done, int32_t tableLength);
 std::string EntriesBaseFolder(const TMainForm& form);
 // A file that replaces another is written beside it under this suffix and
 // moved over it once complete, so that a failed write leaves neither a
-// truncated file nor a destroyed older one.
+// truncated file nor a destroyed older one; marked to be deleted when closed
+// until then, so that a kill leaves no part file either where the system
+// offers the mark.
 constexpr char kPartSuffix[] = ".ombrix-part";
 // The part file ExtractEntries writes `target` under.
 std::string PartFilePath(const std::string& target);
@@ -68,8 +70,8 @@ constexpr char kFileNotPutInPlace[] = "the file cannot be put in place";
 void RemoveOpenPartFile(TMainForm& form);
 // The body of an entry written to `path`: under its own name, marked to be
 // deleted when closed until whole, where no file of that name exists (one path
-// call); else streamed into the part file `part` beside it and moved over it
-// once whole. Why it was not written, or "".
+// call); else streamed into the part file `part` beside it, marked the same
+// way, and moved over it once whole. Why it was not written, or "".
 std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                              const std::string& path, const std::string& part);
 // A hardened entry written to `path`: its body goes through a part file named

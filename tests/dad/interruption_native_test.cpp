@@ -70,9 +70,9 @@ class DadInterrupted : public ::testing::Test {
   static void TearDownTestSuite() { delete folder_; }
 
   // dad extract of `archive` into `out`, signalled `settle` after `writing`
-  // says it writes.
+  // says that dad, of this process id, writes.
   int ExtractSignalled(const std::string& archive, int jobs, int signal, const std::string& out,
-                       const std::function<bool()>& writing, std::chrono::milliseconds settle, std::string& err) {
+                       const std::function<bool(pid_t)>& writing, std::chrono::milliseconds settle, std::string& err) {
     const std::string errFile = folder_->File("err.txt");
     const std::string j = std::to_string(jobs);
     std::vector<std::string> args = {OMBRIX_DAD, "extract", folder_->File(archive), "-p", "geheim", "-d", out, "-q",
@@ -88,7 +88,7 @@ class DadInterrupted : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!writing() && std::chrono::steady_clock::now() < until) {
+    while (!writing(pid) && std::chrono::steady_clock::now() < until) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
         ADD_FAILURE() << "dad ended before it wrote";
         return -1;
@@ -121,7 +121,7 @@ TEST_F(DadInterrupted, EndsSayingSoAndLeavesNoPartialFile) {
     fs::remove_all(out);
     std::string err;
     // The folder is made right before the first body.
-    const auto writing = [&out] { return fs::exists(out + "/big"); };
+    const auto writing = [&out](pid_t) { return fs::exists(out + "/big"); };
     EXPECT_EQ(ExtractSignalled("big.exe", c.jobs, c.signal, out, writing, std::chrono::milliseconds(30), err),
               c.status);
     EXPECT_EQ(err, c.err);
@@ -148,8 +148,9 @@ TEST_F(DadInterrupted, KeepsTheFilesThatWereThere) {
       fs::permissions(out + "/old/a.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                       fs::perm_options::remove);
     std::string err;
-    // The small entry is done or refused once the big one's part file is there.
-    const auto writing = [&out] { return !dadtest::PartFilesUnder(out + "/old/big").empty(); };
+    // The small entry is done or refused once the big one's part file is
+    // written (it has no name until it is whole).
+    const auto writing = [&out](pid_t pid) { return dadtest::WritesUnder(pid, out + "/old/big"); };
     EXPECT_EQ(ExtractSignalled("old.exe", c.jobs, SIGINT, out, writing, std::chrono::milliseconds(0), err), 130);
     EXPECT_EQ(err, "dad: interrupted; the files not written whole were removed\n");
     const std::string small = dadtest::ReadFile(out + "/old/a.txt");
