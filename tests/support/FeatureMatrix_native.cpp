@@ -21,21 +21,15 @@ namespace fs = std::filesystem;
 namespace matrix {
 namespace {
 
-// Cases known to fail on main, each with its reason in one line. The matrix
-// reports them as such, and fails a listed case once it holds, so that it is
-// taken off the list.
+// Cases known to fail on main, each with its reason in one line, as
+// {[](const Case& c) { return c.front == Front::Silent && ...; }, "why"}. The
+// matrix reports them as such, and fails a listed case once it holds, so that
+// it is taken off the list.
 struct KnownFailure {
   bool (*applies)(const Case&);
   const char* reason;
 };
-// Both fail where the run writes.
-bool RunWrites(const Case& c) { return c.event == Event::End || c.event == Event::Damaged; }
-const KnownFailure kKnownFailures[] = {
-    {[](const Case& c) { return c.front == Front::Silent && c.destination == Destination::Cyrillic && RunWrites(c); },
-     "/S takes /D= in the ANSI code page: a name outside it cannot be made, and the files go beside the package"},
-    {[](const Case& c) { return c.front == Front::Silent && c.destination == Destination::Unmakeable && RunWrites(c); },
-     "/S writes beside the package when its destination cannot be made"},
-};
+const std::vector<KnownFailure> kKnownFailures = {};
 
 // The values as the table writes them, in the order of the enums.
 const char* const kForms[] = {"classic", "hardened"};
