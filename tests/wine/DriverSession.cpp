@@ -20,9 +20,9 @@ extern char** environ;
 namespace wine {
 namespace {
 
-// Longer than any wait a command asks for (exit 120000 in the Cancel test);
+// Longer than any wait a command asks for (exit 300000 in the Cancel test);
 // a driver silent this long is stuck.
-constexpr int kReplyTimeoutMs = 150000;
+constexpr int kReplyTimeoutMs = 330000;
 
 // The suite's environment, with Wine's error lines on for the driver and the
 // programs it starts (unless WINEDEBUG says otherwise): a program that cannot

@@ -292,7 +292,9 @@ TEST_F(ExtractionRun, CancelIsTakenPromptlyDuringAVeryLargeEntry) {
   // once it is: what is answered until then is answered inside that entry.
   const long enough = 2 * kReportsBySize + 1;
   const std::string answered = Ask("answers " + std::to_string(enough));
-  EXPECT_EQ(Ask("exit 120000"), "0");
+  // Only a guard against a hang: the rest of the 8 GiB is inflated first, which
+  // the emulated 32-bit stub on a loaded machine takes over 100 s for.
+  EXPECT_EQ(Ask("exit 300000"), "0");
   EXPECT_EQ(Ask("children"), "") << "no completion action after an abort";
   EXPECT_EQ(FilesUnder(destination), std::vector<std::string>{"Gross/nullen.bin"});
   std::error_code ignored;
