@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
+#include "archive/LogoBox.h"
 #include "dad/Themes.h"
 #include "platform/ByteOrder.h"
-#include "ui/LogoBox.h"
 
 namespace dad {
 
