@@ -4,7 +4,7 @@
 #include "archive/Trailer.h"
 #include "base/Exception.h"
 #include "dad/ArchiveCodePage.h"
-#include "dad/HostFiles.h"
+#include "dad/host/HostFiles.h"
 #include "dad/Password.h"
 
 namespace dad {

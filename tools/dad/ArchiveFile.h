@@ -18,7 +18,7 @@
 #include "archive/PasswordCheck.h"
 #include "crypto/PasswordPreparation.h"
 #include "dad/CommandLine.h"
-#include "dad/Console.h"
+#include "dad/host/Console.h"
 
 namespace dad {
 

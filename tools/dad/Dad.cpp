@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "dad/ExtractCommand.h"
-#include "dad/Host.h"
+#include "dad/host/Host.h"
 #include "dad/InfoCommand.h"
 #include "dad/ListCommand.h"
 #include "dad/PackCommand.h"

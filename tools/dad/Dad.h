@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dad/Console.h"
+#include "dad/host/Console.h"
 
 namespace dad {
 

@@ -1,6 +1,6 @@
 #include "dad/EntryProgress.h"
 
-#include "dad/Interruption.h"
+#include "dad/host/Interruption.h"
 
 namespace dad {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "archive/MainForm.h"
-#include "dad/TerminalProgress.h"
+#include "dad/host/TerminalProgress.h"
 
 namespace dad {
 

@@ -30,7 +30,7 @@
 
 #include "archive/EntryTable.h"
 #include "archive/MainForm.h"
-#include "dad/TerminalProgress.h"
+#include "dad/host/TerminalProgress.h"
 
 namespace dad {
 

@@ -10,9 +10,9 @@
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
 #include "dad/EntryWorkers.h"
-#include "dad/Host.h"
-#include "dad/HostFiles.h"
-#include "dad/Interruption.h"
+#include "dad/host/Host.h"
+#include "dad/host/HostFiles.h"
+#include "dad/host/Interruption.h"
 #include "dad/Workers.h"
 #include "platform/Files.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dad/CommandLine.h"
-#include "dad/Console.h"
+#include "dad/host/Console.h"
 
 namespace dad {
 

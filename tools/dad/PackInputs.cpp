@@ -6,7 +6,7 @@
 #include <map>
 
 #include "archive/StoredNames.h"
-#include "dad/HostFiles.h"
+#include "dad/host/HostFiles.h"
 #include "dad/TextParsing.h"
 #include "dad/writer/WriterFiles.h"
 #include "dad/ArchiveCodePage.h"

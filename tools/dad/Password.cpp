@@ -2,7 +2,7 @@
 
 #include "crypto/PasswordPreparation.h"
 #include "dad/ArchiveCodePage.h"
-#include "dad/HostFiles.h"
+#include "dad/host/HostFiles.h"
 #include "platform/FirstLine.h"
 
 namespace dad {

@@ -14,7 +14,7 @@
 #include "dad/EntryNames.h"
 #include "dad/EntryProgress.h"
 #include "dad/EntryWorkers.h"
-#include "dad/Interruption.h"
+#include "dad/host/Interruption.h"
 #include "dad/Json.h"
 #include "dad/Workers.h"
 

@@ -1,4 +1,4 @@
-#include "dad/HostFiles.h"
+#include "dad/host/HostFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dad/Console.h"
+#include "dad/host/Console.h"
 
 namespace dad {
 

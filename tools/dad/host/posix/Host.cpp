@@ -1,4 +1,4 @@
-#include "dad/Host.h"
+#include "dad/host/Host.h"
 
 #include <dirent.h>
 #include <fcntl.h>

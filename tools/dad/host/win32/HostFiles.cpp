@@ -1,6 +1,6 @@
 // dad.exe's own file access, through the wide API: a host path is UTF-8, and
 // no name may come back mangled to '?'.
-#include "dad/HostFiles.h"
+#include "dad/host/HostFiles.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dad/win32/WideText.h"
+#include "dad/host/win32/WideText.h"
 
 namespace dad {
 

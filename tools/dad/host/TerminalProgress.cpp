@@ -1,10 +1,10 @@
-#include "dad/TerminalProgress.h"
+#include "dad/host/TerminalProgress.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
-#include "dad/Host.h"
+#include "dad/host/Host.h"
 #include "platform/Clock.h"
 
 namespace dad {

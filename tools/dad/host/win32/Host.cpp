@@ -1,6 +1,6 @@
 // dad.exe's arguments, program folder, environment and console, and the
 // password prompt on the console.
-#include "dad/Host.h"
+#include "dad/host/Host.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dad/win32/WideText.h"
+#include "dad/host/win32/WideText.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004

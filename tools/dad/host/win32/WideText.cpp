@@ -1,4 +1,4 @@
-#include "dad/win32/WideText.h"
+#include "dad/host/win32/WideText.h"
 
 #include <windows.h>
 

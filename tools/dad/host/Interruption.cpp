@@ -1,10 +1,10 @@
-#include "dad/Interruption.h"
+#include "dad/host/Interruption.h"
 
 #include <atomic>
 #include <vector>
 
-#include "dad/Host.h"
-#include "dad/HostFiles.h"
+#include "dad/host/Host.h"
+#include "dad/host/HostFiles.h"
 #include "platform/Files.h"
 
 namespace dad {

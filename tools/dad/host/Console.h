@@ -30,7 +30,7 @@ struct Console {
   // The default stub: OMBRIX_STUB, else the one installed beside dad.
   std::string defaultStub;
   // dad is the program itself, not run inside another: extract and test
-  // take SIGINT, SIGTERM and SIGHUP once the walk begins (dad/Interruption.h).
+  // take SIGINT, SIGTERM and SIGHUP once the walk begins (dad/host/Interruption.h).
   bool catchInterruptions = false;
 };
 
