@@ -9,11 +9,11 @@
 #include "archive/Paths.h"
 #include "dad/ArchiveFile.h"
 #include "dad/EntryProgress.h"
-#include "dad/EntryWorkers.h"
+#include "dad/parallel/EntryWorkers.h"
 #include "dad/host/Host.h"
 #include "dad/host/HostFiles.h"
 #include "dad/host/Interruption.h"
-#include "dad/Workers.h"
+#include "dad/parallel/Workers.h"
 #include "platform/Files.h"
 
 namespace dad {

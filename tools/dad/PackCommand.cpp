@@ -25,7 +25,7 @@
 #include "dad/host/TerminalProgress.h"
 #include "dad/ThemeLogo.h"
 #include "dad/Themes.h"
-#include "dad/Workers.h"
+#include "dad/parallel/Workers.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Bitmap.h"
 #include "platform/ByteOrder.h"

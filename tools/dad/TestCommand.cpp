@@ -11,12 +11,12 @@
 #include "archive/StoredNames.h"
 #include "dad/ArchiveCodePage.h"
 #include "dad/ArchiveFile.h"
-#include "dad/EntryNames.h"
+#include "dad/parallel/EntryNames.h"
 #include "dad/EntryProgress.h"
-#include "dad/EntryWorkers.h"
+#include "dad/parallel/EntryWorkers.h"
 #include "dad/host/Interruption.h"
 #include "dad/Json.h"
-#include "dad/Workers.h"
+#include "dad/parallel/Workers.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "dad/EntryWorkers.h"
+#include "dad/parallel/EntryWorkers.h"
 
 #include "archive/PasswordCheck.h"
 
@@ -14,11 +14,11 @@
 #include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
-#include "dad/EntryNames.h"
-#include "dad/WorkerBodies.h"
+#include "dad/parallel/EntryNames.h"
+#include "dad/parallel/WorkerBodies.h"
 #include "dad/host/Host.h"
 #include "dad/host/Interruption.h"
-#include "dad/Workers.h"
+#include "dad/parallel/Workers.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Text.h"

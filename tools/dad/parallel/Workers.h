@@ -21,9 +21,9 @@
 #if !defined(OMBRIX_HAVE_THREADS)
 #error "OMBRIX_HAVE_THREADS is set by the build (cmake/DadWorkers.cmake)"
 #elif OMBRIX_HAVE_THREADS
-#include "dad/WorkersThreaded.h"
+#include "dad/parallel/WorkersThreaded.h"
 #else
-#include "dad/WorkersSerial.h"
+#include "dad/parallel/WorkersSerial.h"
 #endif
 
 namespace dad {

@@ -1,5 +1,5 @@
 // How dad's workers move entry bodies (archive/EntryBody.h, TBodyEngine): a
-// compressed body inflates through the igzip inflater (dad/IgzipInflater.h) in
+// compressed body inflates through the igzip inflater (dad/parallel/IgzipInflater.h) in
 // chunks of kWorkerChunkSize; a large one is read and decrypted on a thread of
 // its own and, for extract, written on another, each handing the next stage
 // at most kHandOverDepth chunks, so that its memory stays a few MiB however
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "archive/EntryBody.h"
-#include "dad/DeflateCheck.h"
-#include "dad/IgzipInflater.h"
+#include "dad/parallel/DeflateCheck.h"
+#include "dad/parallel/IgzipInflater.h"
 
 namespace dad {
 

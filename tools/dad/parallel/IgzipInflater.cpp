@@ -1,4 +1,4 @@
-#include "dad/IgzipInflater.h"
+#include "dad/parallel/IgzipInflater.h"
 
 #ifdef OMBRIX_HAVE_ISAL
 #include <isa-l/igzip_lib.h>

@@ -1,11 +1,11 @@
-#include "dad/WorkerBodies.h"
+#include "dad/parallel/WorkerBodies.h"
 
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "crypto/CbcDecryptor.h"
-#include "dad/Workers.h"
+#include "dad/parallel/Workers.h"
 
 namespace dad {
 

@@ -5,7 +5,7 @@
 // the caller takes the body through zlib again, which words the failure.
 // Its success is zlib's for every stream a deflater writes; zlib refuses a
 // few Huffman code sets that no deflater writes (incomplete ones), which this
-// one may decode: DeflateCheck (dad/DeflateCheck.h) walks beside it, so that
+// one may decode: DeflateCheck (dad/parallel/DeflateCheck.h) walks beside it, so that
 // such a stream goes to zlib too.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "dad/EntryNames.h"
+#include "dad/parallel/EntryNames.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "dad/DeflateCheck.h"
+#include "dad/parallel/DeflateCheck.h"
 
 #include <algorithm>
 #include <cstring>
