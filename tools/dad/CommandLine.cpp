@@ -2,7 +2,7 @@
 
 #include "dad/ArchiveCodePage.h"
 #include "dad/Password.h"
-#include "dad/TextParsing.h"
+#include "dad/pack/TextParsing.h"
 
 namespace dad {
 

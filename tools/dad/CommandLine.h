@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dad/ColorOption.h"
-#include "dad/Themes.h"
+#include "dad/pack/ColorOption.h"
+#include "dad/pack/Themes.h"
 
 namespace dad {
 

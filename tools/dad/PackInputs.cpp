@@ -7,7 +7,7 @@
 
 #include "archive/StoredNames.h"
 #include "dad/host/HostFiles.h"
-#include "dad/TextParsing.h"
+#include "dad/pack/TextParsing.h"
 #include "dad/writer/WriterFiles.h"
 #include "dad/ArchiveCodePage.h"
 #include "platform/Text.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dad/Themes.h"
+#include "dad/pack/Themes.h"
 
 namespace dad {
 

@@ -1,8 +1,8 @@
-#include "dad/PlainInfoText.h"
+#include "dad/pack/PlainInfoText.h"
 
 #include <cstdio>
 
-#include "dad/TextParsing.h"
+#include "dad/pack/TextParsing.h"
 #include "platform/Cp1252.h"
 
 namespace dad {

@@ -1,4 +1,4 @@
-#include "dad/TextParsing.h"
+#include "dad/pack/TextParsing.h"
 
 namespace dad {
 

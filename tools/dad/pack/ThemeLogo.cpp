@@ -1,11 +1,11 @@
-#include "dad/ThemeLogo.h"
+#include "dad/pack/ThemeLogo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "archive/LogoBox.h"
-#include "dad/Themes.h"
+#include "dad/pack/Themes.h"
 #include "platform/ByteOrder.h"
 
 namespace dad {

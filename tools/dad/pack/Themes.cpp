@@ -1,7 +1,7 @@
-#include "dad/Themes.h"
+#include "dad/pack/Themes.h"
 
-#include "dad/ColorOption.h"
-#include "dad/TextParsing.h"
+#include "dad/pack/ColorOption.h"
+#include "dad/pack/TextParsing.h"
 
 namespace dad {
 

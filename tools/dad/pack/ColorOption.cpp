@@ -1,9 +1,9 @@
-#include "dad/ColorOption.h"
+#include "dad/pack/ColorOption.h"
 
 #include <cstdio>
 #include <iterator>
 
-#include "dad/TextParsing.h"
+#include "dad/pack/TextParsing.h"
 
 namespace dad {
 
