@@ -7,7 +7,7 @@
 #include <cctype>
 #include <functional>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "dad/host/Host.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "support/ArchiveFixture_native.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dad/Json.h"
+#include "dad/cli/Json.h"
 #include "dad/host/TerminalProgress.h"
 #include "MiniJson.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "dad/pack/ColorOption.h"
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "dad/pack/PlainInfoText.h"
 #include "dad/pack/ThemeLogo.h"
 #include "dad/pack/Themes.h"

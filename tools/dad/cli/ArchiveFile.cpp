@@ -1,11 +1,11 @@
-#include "dad/ArchiveFile.h"
+#include "dad/cli/ArchiveFile.h"
 
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
 #include "base/Exception.h"
-#include "dad/ArchiveCodePage.h"
+#include "dad/cli/ArchiveCodePage.h"
 #include "dad/host/HostFiles.h"
-#include "dad/Password.h"
+#include "dad/cli/Password.h"
 
 namespace dad {
 

@@ -17,7 +17,7 @@
 #include "archive/MainForm.h"
 #include "archive/PasswordCheck.h"
 #include "crypto/PasswordPreparation.h"
-#include "dad/CommandLine.h"
+#include "dad/cli/CommandLine.h"
 #include "dad/host/Console.h"
 
 namespace dad {

@@ -1,4 +1,4 @@
-#include "dad/PasswordStrength.h"
+#include "dad/cli/PasswordStrength.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dad/ArchiveCodePage.h"
+#include "dad/cli/ArchiveCodePage.h"
 
 #include "platform/CodePages.h"
 #include "platform/Text.h"

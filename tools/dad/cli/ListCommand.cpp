@@ -1,13 +1,13 @@
 // dad list: every entry's name, size, stored size, compression and run mark.
-#include "dad/ListCommand.h"
+#include "dad/cli/ListCommand.h"
 
 #include <cstdio>
 #include <ostream>
 
 #include "archive/Format.h"
-#include "dad/ArchiveCodePage.h"
-#include "dad/ArchiveFile.h"
-#include "dad/Json.h"
+#include "dad/cli/ArchiveCodePage.h"
+#include "dad/cli/ArchiveFile.h"
+#include "dad/cli/Json.h"
 
 namespace dad {
 

@@ -1,7 +1,7 @@
 // dad test: decrypts and inflates every entry without writing anything, and
 // names each entry the extractor would not write, with the reason: its own
 // (its name, its body) or another entry's file or folder in its way.
-#include "dad/TestCommand.h"
+#include "dad/cli/TestCommand.h"
 
 #include <ostream>
 #include <string_view>
@@ -9,13 +9,13 @@
 
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
-#include "dad/ArchiveCodePage.h"
-#include "dad/ArchiveFile.h"
+#include "dad/cli/ArchiveCodePage.h"
+#include "dad/cli/ArchiveFile.h"
 #include "dad/parallel/EntryNames.h"
-#include "dad/EntryProgress.h"
+#include "dad/cli/EntryProgress.h"
 #include "dad/parallel/EntryWorkers.h"
 #include "dad/host/Interruption.h"
-#include "dad/Json.h"
+#include "dad/cli/Json.h"
 #include "dad/parallel/Workers.h"
 
 namespace dad {

@@ -1,7 +1,7 @@
-#include "dad/CommandLine.h"
+#include "dad/cli/CommandLine.h"
 
-#include "dad/ArchiveCodePage.h"
-#include "dad/Password.h"
+#include "dad/cli/ArchiveCodePage.h"
+#include "dad/cli/Password.h"
 #include "dad/pack/TextParsing.h"
 
 namespace dad {

@@ -2,7 +2,7 @@
 // Returns the exit status and prints its own errors (naming the file and the reason).
 #pragma once
 
-#include "dad/CommandLine.h"
+#include "dad/cli/CommandLine.h"
 #include "dad/host/Console.h"
 
 namespace dad {

@@ -1,4 +1,4 @@
-#include "dad/EntryProgress.h"
+#include "dad/cli/EntryProgress.h"
 
 #include "dad/host/Interruption.h"
 

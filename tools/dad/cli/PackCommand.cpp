@@ -2,7 +2,7 @@
 // Every input is checked before anything is written, and the archive is
 // written beside OUT and moved over it only when complete, so that a failure
 // leaves nothing behind (and an older OUT untouched).
-#include "dad/PackCommand.h"
+#include "dad/cli/PackCommand.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,15 +13,15 @@
 #include <ostream>
 
 #include "archive/Format.h"
-#include "dad/ArchiveCodePage.h"
-#include "dad/ArchiveFile.h"
+#include "dad/cli/ArchiveCodePage.h"
+#include "dad/cli/ArchiveFile.h"
 #include "dad/host/Host.h"
 #include "dad/host/HostFiles.h"
-#include "dad/Json.h"
-#include "dad/PackInputs.h"
-#include "dad/PasswordStrength.h"
+#include "dad/cli/Json.h"
+#include "dad/cli/PackInputs.h"
+#include "dad/cli/PasswordStrength.h"
 #include "dad/pack/PlainInfoText.h"
-#include "dad/Password.h"
+#include "dad/cli/Password.h"
 #include "dad/host/TerminalProgress.h"
 #include "dad/pack/ThemeLogo.h"
 #include "dad/pack/Themes.h"

@@ -1,14 +1,14 @@
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 
 #include <iostream>
 
-#include "dad/ExtractCommand.h"
+#include "dad/cli/ExtractCommand.h"
 #include "dad/host/Host.h"
-#include "dad/InfoCommand.h"
-#include "dad/ListCommand.h"
-#include "dad/PackCommand.h"
-#include "dad/TestCommand.h"
-#include "dad/Usage.h"
+#include "dad/cli/InfoCommand.h"
+#include "dad/cli/ListCommand.h"
+#include "dad/cli/PackCommand.h"
+#include "dad/cli/TestCommand.h"
+#include "dad/cli/Usage.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "dad/Usage.h"
+#include "dad/cli/Usage.h"
 
 #include <algorithm>
 

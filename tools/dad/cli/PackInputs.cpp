@@ -1,4 +1,4 @@
-#include "dad/PackInputs.h"
+#include "dad/cli/PackInputs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "dad/host/HostFiles.h"
 #include "dad/pack/TextParsing.h"
 #include "dad/writer/WriterFiles.h"
-#include "dad/ArchiveCodePage.h"
+#include "dad/cli/ArchiveCodePage.h"
 #include "platform/Text.h"
 
 namespace dad {

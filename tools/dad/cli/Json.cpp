@@ -1,4 +1,4 @@
-#include "dad/Json.h"
+#include "dad/cli/Json.h"
 
 #include <cstdio>
 

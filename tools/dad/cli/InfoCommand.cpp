@@ -1,11 +1,11 @@
 // dad info: what the archive carries around its entries. Needs no password.
-#include "dad/InfoCommand.h"
+#include "dad/cli/InfoCommand.h"
 
 #include <ostream>
 
-#include "dad/ArchiveCodePage.h"
-#include "dad/ArchiveFile.h"
-#include "dad/Json.h"
+#include "dad/cli/ArchiveCodePage.h"
+#include "dad/cli/ArchiveFile.h"
+#include "dad/cli/Json.h"
 
 namespace dad {
 

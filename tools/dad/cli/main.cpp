@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 
 int main(int argc, char** argv) {
   return dad::RunDad(argc, argv, std::cout, std::cerr);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "dad/CommandLine.h"
+#include "dad/cli/CommandLine.h"
 #include "ombrix/Version.h"
 
 namespace dad {

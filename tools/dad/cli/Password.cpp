@@ -1,7 +1,7 @@
-#include "dad/Password.h"
+#include "dad/cli/Password.h"
 
 #include "crypto/PasswordPreparation.h"
-#include "dad/ArchiveCodePage.h"
+#include "dad/cli/ArchiveCodePage.h"
 #include "dad/host/HostFiles.h"
 #include "platform/FirstLine.h"
 

@@ -1,14 +1,14 @@
 // dad extract: the extractor's own walk writes every entry under DIR, with
 // its name rules and refusals. Nothing is run or opened; dad says what the
 // extractor would have opened or run.
-#include "dad/ExtractCommand.h"
+#include "dad/cli/ExtractCommand.h"
 
 #include <ostream>
 
 #include "archive/Entries.h"
 #include "archive/Paths.h"
-#include "dad/ArchiveFile.h"
-#include "dad/EntryProgress.h"
+#include "dad/cli/ArchiveFile.h"
+#include "dad/cli/EntryProgress.h"
 #include "dad/parallel/EntryWorkers.h"
 #include "dad/host/Host.h"
 #include "dad/host/HostFiles.h"
