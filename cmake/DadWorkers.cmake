@@ -1,4 +1,4 @@
-# What dad's workers need (tools/dad/Workers.h, IgzipInflater, WorkerBodies):
+# What dad's workers need (tools/dad/parallel/Workers.h, IgzipInflater, WorkerBodies):
 # threads where the runtime has them, and natively ISA-L's inflater (Debian:
 # libisal-dev, installed by scripts/install-deps). The Windows builds of dad
 # inflate with zlib alone; the stub links none of it.

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "archive/LogoBox.h"
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "ui/ControlIds.h"
 #include "ui/DefaultLink.h"
 #include "ui/Handlers.h"
-#include "ui/LogoBox.h"
 #include "ui/Progress.h"
 
 using platform::Align;

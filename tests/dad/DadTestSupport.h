@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 
 namespace dadtest {
 

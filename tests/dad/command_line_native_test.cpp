@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dad/CommandLine.h"
-#include "dad/Usage.h"
+#include "dad/cli/CommandLine.h"
+#include "dad/cli/Usage.h"
 #include "DadTestSupport.h"
 
 namespace dad {

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <functional>
 
-#include "dad/Dad.h"
-#include "dad/Host.h"
+#include "dad/cli/Dad.h"
+#include "dad/host/Host.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/Noise.h"

@@ -3,7 +3,7 @@
 // lands outside DIR, and every name not written is named, in archive order.
 #include <gtest/gtest.h>
 
-#include "dad/ArchiveFile.h"
+#include "dad/cli/ArchiveFile.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/HostileNames.h"

@@ -7,8 +7,8 @@
 #include <regex>
 #include <set>
 
-#include "dad/CommandLine.h"
-#include "dad/Usage.h"
+#include "dad/cli/CommandLine.h"
+#include "dad/cli/Usage.h"
 #include "DadTestSupport.h"
 
 namespace dad {

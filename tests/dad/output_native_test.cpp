@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dad/Json.h"
-#include "dad/TerminalProgress.h"
+#include "dad/cli/Json.h"
+#include "dad/host/TerminalProgress.h"
 #include "MiniJson.h"
 
 namespace dad {

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "archive/Entries.h"
-#include "dad/PackInputs.h"
+#include "dad/cli/PackInputs.h"
 #include "support/TempFolder.h"
 #include "DadTestSupport.h"
 #include "archive/StoredNames.h"

@@ -2,7 +2,7 @@
 // --password-file must take the same password from it, or refuse it alike.
 #include <gtest/gtest.h>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/FirstLine.h"
 #include "platform/Files.h"

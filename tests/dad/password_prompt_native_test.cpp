@@ -12,7 +12,7 @@
 #include <iostream>
 #include <thread>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "support/ArchiveFixture_native.h"
 #include "support/TempFolder.h"
 

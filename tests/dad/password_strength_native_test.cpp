@@ -6,7 +6,7 @@
 
 #include "DadTestSupport.h"
 #include "MiniJson.h"
-#include "dad/PasswordStrength.h"
+#include "dad/cli/PasswordStrength.h"
 #include "support/TempFolder.h"
 
 namespace dad {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "support/Signing_native.h"
 #include "support/TempFolder.h"

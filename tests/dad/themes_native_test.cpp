@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dad/ColorOption.h"
-#include "dad/Dad.h"
-#include "dad/PlainInfoText.h"
-#include "dad/ThemeLogo.h"
-#include "dad/Themes.h"
+#include "dad/pack/ColorOption.h"
+#include "dad/cli/Dad.h"
+#include "dad/pack/PlainInfoText.h"
+#include "dad/pack/ThemeLogo.h"
+#include "dad/pack/Themes.h"
 #include "platform/Bitmap.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/system/PathMapping.h"

@@ -24,10 +24,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "dad/DeflateCheck.h"
-#include "dad/EntryWorkers.h"
-#include "dad/WorkerBodies.h"
-#include "dad/IgzipInflater.h"
+#include "dad/parallel/DeflateCheck.h"
+#include "dad/parallel/EntryWorkers.h"
+#include "dad/parallel/WorkerBodies.h"
+#include "dad/parallel/IgzipInflater.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Clock.h"
 #include "support/ArchiveFixture_native.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "archive/Run.h"
-#include "dad/ArchiveFile.h"
+#include "dad/cli/ArchiveFile.h"
 #include "dad/DadTestSupport.h"
 #include "dad/writer/ArchiveWriter.h"
 #include "platform/Files.h"

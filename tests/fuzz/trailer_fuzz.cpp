@@ -9,7 +9,7 @@
 #include "archive/EntryTable.h"
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
-#include "dad/ArchiveFile.h"
+#include "dad/cli/ArchiveFile.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "support/TempFolder.h"
 #include "wine/WineHost.h"
 

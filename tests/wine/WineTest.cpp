@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "support/Noise.h"
 #include "wine/WineHost.h"
 #include "wine/driver/Waits.h"

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "dad/PlainInfoText.h"
-#include "dad/ThemeLogo.h"
-#include "dad/Themes.h"
+#include "dad/pack/PlainInfoText.h"
+#include "dad/pack/ThemeLogo.h"
+#include "dad/pack/Themes.h"
 #include "platform/Cp1252.h"
 #include "wine/Screenshot.h"
 #include "wine/WineHost.h"

@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"
 #include "wine/DadExe.h"

@@ -2,7 +2,7 @@
 // password dad showed, typed key by key as a person types it.
 #include <gtest/gtest.h>
 
-#include "dad/PasswordStrength.h"
+#include "dad/cli/PasswordStrength.h"
 #include "dad/DadTestSupport.h"
 #include "wine/WineHost.h"
 #include "wine/WineTest.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/LocalizedText.h"
-#include "dad/Dad.h"
+#include "dad/cli/Dad.h"
 #include "platform/Cp1252.h"
 #include "support/Noise.h"
 #include "wine/DadExe.h"

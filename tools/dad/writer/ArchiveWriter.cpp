@@ -273,10 +273,4 @@ void PatchFile(const std::string& path, int64_t offset, const Bytes& bytes) {
   if (!done) throw WriterError("cannot patch " + path);
 }
 
-Bytes WordBytes(int32_t value) {
-  uint32_t bits = static_cast<uint32_t>(value);
-  return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-          static_cast<uint8_t>(bits >> 24)};
-}
-
 }  // namespace dad

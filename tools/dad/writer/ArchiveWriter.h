@@ -38,37 +38,19 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "dad/writer/WriterTypes.h"
+
 namespace dad {
 
-using Bytes = std::vector<uint8_t>;
 using Digest = std::array<uint8_t, 20>;
 
 constexpr int32_t kMagicPlain = 130261;
 constexpr int32_t kMagicSetup = 920463;
 constexpr int32_t kMagicHardenedPlain = 261302;
 constexpr int32_t kMagicHardenedSetup = 364029;
-
-using Salt = std::array<uint8_t, 16>;
-
-// The hardened form's key derivation. The salt is random unless given.
-struct HardenedSpec {
-  uint32_t memoryKiB = 64 * 1024, passes = 3, lanes = 1;
-  std::optional<Salt> salt;
-  // The check value as the first writers of the form made it, the label's
-  // HMAC alone (docs/format.md); only tests write it, to read such archives.
-  bool earlierCheckValue = false;
-};
-
-// Raised for an output or source that cannot be written or read, and for sizes
-// that do not fit the format's 32-bit words.
-class WriterError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Words to store in place of the computed ones.
 struct EntryOverrides {
@@ -147,8 +129,5 @@ int32_t HardenedMagic(bool setup);
 // Overwrites bytes of an existing file at `offset` (from the end when negative).
 // Raises WriterError.
 void PatchFile(const std::string& path, int64_t offset, const Bytes& bytes);
-
-// Little-endian bytes of a word, for PatchFile.
-Bytes WordBytes(int32_t value);
 
 }  // namespace dad

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "dad/writer/ArchiveWriter.h"
+#include "dad/writer/WriterTypes.h"
 
 namespace dad {
 

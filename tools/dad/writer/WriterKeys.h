@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dad/writer/ArchiveWriter.h"
 #include "dad/writer/WriterCrypto.h"
+#include "dad/writer/WriterTypes.h"
 
 namespace dad {
 

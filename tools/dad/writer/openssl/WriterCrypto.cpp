@@ -6,7 +6,7 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
-#include "dad/writer/ArchiveWriter.h"
+#include "dad/writer/WriterTypes.h"
 
 namespace dad {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "crypto/Argon2id.h"
-#include "dad/writer/ArchiveWriter.h"
+#include "dad/writer/WriterTypes.h"
 
 namespace dad {
 
