@@ -34,10 +34,10 @@ std::string PartFilePath(const std::string& target) {
 }
 
 void RemoveOpenPartFile(TMainForm& form) {
-  if (form.OpenPartFile == nullptr) return;
-  form.OpenPartFile->Close();
-  platform::DeleteFile(form.OpenPartPath);
-  form.OpenPartFile = nullptr;
+  if (form.Hooks.OpenPartFile == nullptr) return;
+  form.Hooks.OpenPartFile->Close();
+  platform::DeleteFile(form.Hooks.OpenPartPath);
+  form.Hooks.OpenPartFile = nullptr;
 }
 
 namespace {
@@ -46,10 +46,10 @@ namespace {
 class TOpenPartFile {
  public:
   TOpenPartFile(TMainForm& form, TFileStream& file, const std::string& path) : form_(form) {
-    form.OpenPartFile = &file;
-    form.OpenPartPath = path;
+    form.Hooks.OpenPartFile = &file;
+    form.Hooks.OpenPartPath = path;
   }
-  ~TOpenPartFile() { form_.OpenPartFile = nullptr; }
+  ~TOpenPartFile() { form_.Hooks.OpenPartFile = nullptr; }
   TOpenPartFile(const TOpenPartFile&) = delete;
   TOpenPartFile& operator=(const TOpenPartFile&) = delete;
 
@@ -58,7 +58,7 @@ class TOpenPartFile {
 };
 
 void NotePartFile(TMainForm& form, const std::string& part, TPartFileStep step) {
-  if (form.PartFileNoted) form.PartFileNoted(form, part, step);
+  if (form.Hooks.PartFileNoted) form.Hooks.PartFileNoted(form, part, step);
 }
 
 // A target that does not exist yet is made under its own name, one path call,
@@ -204,7 +204,7 @@ void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::str
   }
   if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
   if ((entry.Header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
-  if (form.EntryWritten) form.EntryWritten(path);
+  if (form.Hooks.EntryWritten) form.Hooks.EntryWritten(path);
 }
 
 int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }

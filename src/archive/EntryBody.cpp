@@ -103,7 +103,7 @@ class TBodyPlainStream : public TStream {
   // through are not work on the body.
   void Report(int32_t done) {
     reported_ = done;
-    if (form_.DecryptProgress) form_.DecryptProgress(done);
+    if (form_.Hooks.DecryptProgress) form_.Hooks.DecryptProgress(done);
     reportedAt_ = platform::Milliseconds();
   }
 
@@ -127,7 +127,7 @@ class TBodyPlainStream : public TStream {
 std::string CopyInflated(TMainForm& form, const TEntryHeader& header, TBodyPlainStream& plain, TStream& dest) {
   TDecompressionStream inflater(plain);
   form.EntryPlainSize = header.PlainSize;
-  if (form.DecompressProgress) form.DecompressProgress(inflater);
+  if (form.Hooks.DecompressProgress) form.Hooks.DecompressProgress(inflater);
   std::vector<uint8_t> piece(kPieceSize);
   for (int32_t left = header.PlainSize; left > 0;) {
     const int32_t got = inflater.Read(piece.data(), std::min(left, kPieceSize));
@@ -206,9 +206,9 @@ bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCiphe
                    std::string* problem) {
   std::string why = HeaderProblem(header);
   // The engines know today's form only: a zero IV and no tag.
-  const bool engine = form.BodyEngine != nullptr && cipher.Tag == nullptr && cipher.Iv == TAesBlock{};
+  const bool engine = form.Hooks.BodyEngine != nullptr && cipher.Tag == nullptr && cipher.Iv == TAesBlock{};
   if (why.empty() && header.EncryptedSize > 0) {
-    why = engine ? FailureInWords([&] { return form.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
+    why = engine ? FailureInWords([&] { return form.Hooks.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
                  : MoveBodyInPieces(form, header, cipher, dest);
   }
   if (problem != nullptr) *problem = why;

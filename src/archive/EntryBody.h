@@ -40,7 +40,7 @@ struct TBodyCipher {
 // rest of the body, while the bar goes on following the bytes decrypted, one
 // measure that never falls back within the body.
 //
-// With form.BodyEngine set, the engine moves every body of today's form
+// With form.Hooks.BodyEngine set, the engine moves every body of today's form
 // (zero IV, no tag) that the header checks let through, and its failures are
 // worded as above.
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,

@@ -79,7 +79,7 @@ std::string DecryptName(TMainForm& form, TMemoryStream& source, const TAesKey& k
   source.SetPosition(0);
   TMemoryStream plain;
   form.ProgressTotal = static_cast<int32_t>(source.Size());
-  DecryptStream(source, source.Size(), key, iv, plain, form.DecryptProgress);
+  DecryptStream(source, source.Size(), key, iv, plain, form.Hooks.DecryptProgress);
   const std::vector<uint8_t>& bytes = plain.Bytes();
   return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
 }

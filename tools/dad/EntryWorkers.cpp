@@ -51,8 +51,8 @@ struct Worker {
     form.ArchiveStream = std::move(archive);
     form.ArchiveEnd = main.ArchiveEnd;
     form.Password = main.Password;
-    form.BodyEngine = &engine;
-    form.DecryptProgress = &Worker::OnDecrypt;
+    form.Hooks.BodyEngine = &engine;
+    form.Hooks.DecryptProgress = &Worker::OnDecrypt;
     WatchPartFiles(form);
   }
 

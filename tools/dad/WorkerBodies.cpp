@@ -96,7 +96,7 @@ class ReplayStream : public TStream {
 };
 
 void Report(TMainForm& form, int32_t done) {
-  if (form.DecryptProgress) form.DecryptProgress(done);
+  if (form.Hooks.DecryptProgress) form.Hooks.DecryptProgress(done);
 }
 
 // Inflates the chunks `next` gives (into `in`) and hands the first
