@@ -1,5 +1,6 @@
 #include "archive/Entries.h"
 
+#include "archive/EntryBody.h"
 #include "archive/EntryTable.h"
 #include "archive/Format.h"
 #include "archive/FormControls.h"

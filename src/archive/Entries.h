@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "archive/EntryBody.h"
 #include "archive/EntryTable.h"
 #include "archive/MainForm.h"
 

@@ -1,14 +1,35 @@
-// An entry's body moved from the archive to its destination in bounded pieces.
+// An entry's body moved from the archive to its destination in bounded pieces,
+// and a hardened entry's tag checked over it.
 #pragma once
 
 #include <string>
 
+#include "archive/EntryKeys.h"
+#include "archive/EntryTable.h"
 #include "archive/Format.h"
 #include "archive/MainForm.h"
 #include "base/Stream.h"
 #include "crypto/Aes.h"
 #include "crypto/HmacSha256.h"
 #include "crypto/PasswordPreparation.h"
+
+// The reason given for a hardened entry whose tag does not match, whatever
+// else went wrong with it.
+constexpr char kAuthenticationFails[] = "the data was changed: the authentication check fails";
+
+// Moves the entry's file content into dest as the walk takes it (see
+// CopyEntryBody): false when the walk would not write it, with the reason in
+// `problem` when given. A hardened entry is taken only when its tag matches
+// once the whole body has gone through it. Nothing raises.
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TStream& dest,
+                      std::string* problem = nullptr);
+
+// The reason to give for an entry that failed for `problem`: for a hardened
+// entry whose tag does not match (read whole again from the archive),
+// kAuthenticationFails; else `problem`. An entry given up because the
+// session is ending keeps that reason.
+std::string AuthenticatedProblem(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                 const std::string& problem);
 
 // How a body is decrypted: its key and the IV its CBC chain starts from, and
 // in the hardened form the entry's tag, which takes in every byte of the

@@ -18,7 +18,7 @@
 #include <iterator>
 #include <set>
 
-#include "archive/EntryTable.h"
+#include "archive/EntryBody.h"
 #include "archive/Run.h"
 #include "base/LocalizedText.h"
 #include "dad/DadTestSupport.h"
