@@ -249,20 +249,57 @@ bool EntryTagMatches(TMainForm& form, const TEntryRecord& entry, const TEntryKey
   return StoredTagIs(form, entry, tag.Finish());
 }
 
-}  // namespace
+// dest as the body copy sees it when it takes a body an engine handed back:
+// the first `handed` bytes went to dest already (or up to `faultAt`, where it
+// took no more), so they count as written without being written again; what
+// follows goes to dest.
+class TReplayStream : public TStream {
+ public:
+  TReplayStream(TStream& dest, int64_t handed, int64_t faultAt)
+      : dest_(dest), handed_(handed), takenUpTo_(faultAt >= 0 ? faultAt : handed) {}
 
-std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest) {
-  return FailureInWords([&] { return TakeBody(form, header, cipher, dest); });
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void* buffer, int32_t count) override {
+    int32_t moved = 0;
+    if (position_ >= handed_) {
+      moved = dest_.Write(buffer, count);
+    } else if (position_ < takenUpTo_) {
+      moved = static_cast<int32_t>(std::min<int64_t>(count, takenUpTo_ - position_));
+    }
+    position_ += moved;
+    return moved;
+  }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override {
+    return offset == 0 && origin == SeekOrigin::Current ? position_ : -1;
+  }
+
+ private:
+  TStream& dest_;
+  const int64_t handed_, takenUpTo_;
+  int64_t position_ = 0;
+};
+
+// The engine's way first; what it hands back, the body copy takes.
+std::string TakeThroughEngine(TMainForm& form, TBodyEngine& engine, const TEntryHeader& header,
+                              const TBodyCipher& cipher, TStream& dest) {
+  const TBodyAttempt attempt = engine.MoveBody(form, header, cipher.Key, dest);
+  if (attempt.Taken) return "";
+  if (attempt.Handed == 0) return TakeBody(form, header, cipher, dest);
+  TReplayStream replay(dest, attempt.Handed, attempt.FaultAt);
+  return TakeBody(form, header, cipher, replay);
 }
+
+}  // namespace
 
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
                    std::string* problem) {
   std::string why = HeaderProblem(header);
   // The engines know today's form only: a zero IV and no tag.
-  const bool engine = form.Hooks.BodyEngine != nullptr && cipher.Tag == nullptr && cipher.Iv == TAesBlock{};
+  TBodyEngine* engine = cipher.Tag == nullptr && cipher.Iv == TAesBlock{} ? form.Hooks.BodyEngine : nullptr;
   if (why.empty() && header.EncryptedSize > 0) {
-    why = engine ? FailureInWords([&] { return form.Hooks.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
-                 : MoveBodyInPieces(form, header, cipher, dest);
+    why = FailureInWords([&] {
+      return engine ? TakeThroughEngine(form, *engine, header, cipher, dest) : TakeBody(form, header, cipher, dest);
+    });
   }
   if (problem != nullptr) *problem = why;
   return why.empty();
