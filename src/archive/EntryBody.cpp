@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "archive/WalkSeam.h"
 #include "base/DecompressionStream.h"
 #include "crypto/CbcDecryptor.h"
 #include "platform/ByteOrder.h"

@@ -63,35 +63,7 @@ struct TBodyCipher {
 //
 // With form.Hooks.BodyEngine set, the engine moves every body of today's form
 // (zero IV, no tag) that the header checks let through; what it hands back
-// goes through the body copy, and its failures are worded as above.
+// goes through the body copy, and its failures are worded as above
+// (archive/WalkSeam.h).
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
                    std::string* problem = nullptr);
-
-// The ciphertext a body copy reads and decrypts at a time, and the most it
-// inflates and writes at a time: the steps in which it can stop short.
-constexpr int32_t kBodyPieceSize = 65536;
-
-// Another way to move a body, which must give what the body copy gives on its
-// own: the same bytes to dest in the same order. dad's workers have one; the
-// stub has none. An engine never calls the body copy itself: where it does not
-// take a body whole, it hands the body back (TBodyAttempt), and the body copy
-// takes it from its start.
-struct TBodyAttempt {
-  bool Taken = false;  // the whole body went to dest
-  // Not taken: the plaintext bytes handed to dest already, which the body
-  // copy counts as written without writing them again, and where dest first
-  // took no more of them (-1: it took them all). 0 and -1 when the engine
-  // read nothing.
-  int64_t Handed = 0;
-  int64_t FaultAt = -1;
-};
-
-class TBodyEngine {
- public:
-  virtual ~TBodyEngine() = default;
-  // A body of the entry, ArchiveStream at its start, into dest. Where it is
-  // not taken whole, ArchiveStream is back at its start. May raise a
-  // std::exception: CopyEntryBody words it.
-  virtual TBodyAttempt MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key,
-                                TStream& dest) = 0;
-};

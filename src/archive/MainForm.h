@@ -22,7 +22,7 @@
 
 using TDigest = std::array<uint8_t, 20>;
 
-class TBodyEngine;  // archive/EntryBody.h
+class TBodyEngine;  // archive/WalkSeam.h
 struct TMainForm;
 
 // An entry the walk did not write, and why (for dad; the window names only).

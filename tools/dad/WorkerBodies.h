@@ -1,4 +1,4 @@
-// How dad's workers move entry bodies (archive/EntryBody.h, TBodyEngine): a
+// How dad's workers move entry bodies (archive/WalkSeam.h, TBodyEngine): a
 // compressed body inflates through the igzip inflater (dad/IgzipInflater.h) in
 // chunks of kWorkerChunkSize; a large one is read and decrypted on a thread of
 // its own and, for extract, written on another, each handing the next stage
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/EntryBody.h"
+#include "archive/WalkSeam.h"
 #include "dad/DeflateCheck.h"
 #include "dad/IgzipInflater.h"
 
