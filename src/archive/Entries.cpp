@@ -1,5 +1,6 @@
 #include "archive/Entries.h"
 
+#include "archive/EntryBody.h"
 #include "archive/EntryTable.h"
 #include "archive/Format.h"
 #include "archive/FormControls.h"
@@ -10,6 +11,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -34,10 +37,10 @@ std::string PartFilePath(const std::string& target) {
 }
 
 void RemoveOpenPartFile(TMainForm& form) {
-  if (form.OpenPartFile == nullptr) return;
-  form.OpenPartFile->Close();
-  platform::DeleteFile(form.OpenPartPath);
-  form.OpenPartFile = nullptr;
+  if (form.Hooks.OpenPartFile == nullptr) return;
+  form.Hooks.OpenPartFile->Close();
+  platform::DeleteFile(form.Hooks.OpenPartPath);
+  form.Hooks.OpenPartFile = nullptr;
 }
 
 namespace {
@@ -46,10 +49,10 @@ namespace {
 class TOpenPartFile {
  public:
   TOpenPartFile(TMainForm& form, TFileStream& file, const std::string& path) : form_(form) {
-    form.OpenPartFile = &file;
-    form.OpenPartPath = path;
+    form.Hooks.OpenPartFile = &file;
+    form.Hooks.OpenPartPath = path;
   }
-  ~TOpenPartFile() { form_.OpenPartFile = nullptr; }
+  ~TOpenPartFile() { form_.Hooks.OpenPartFile = nullptr; }
   TOpenPartFile(const TOpenPartFile&) = delete;
   TOpenPartFile& operator=(const TOpenPartFile&) = delete;
 
@@ -58,7 +61,7 @@ class TOpenPartFile {
 };
 
 void NotePartFile(TMainForm& form, const std::string& part, TPartFileStep step) {
-  if (form.PartFileNoted) form.PartFileNoted(form, part, step);
+  if (form.Hooks.PartFileNoted) form.Hooks.PartFileNoted(form, part, step);
 }
 
 // A target that does not exist yet is made under its own name, one path call,
@@ -147,12 +150,14 @@ std::string WriteThroughPartFile(TMainForm& form, const TEntryRecord& entry, con
   return problem;
 }
 
-}  // namespace
-
+// The part file of hardened entry `index` bound for `target`: in the nearest
+// of its folders that exists.
 std::string CheckedPartPath(const std::string& target, int32_t index) {
   return NearestExistingFolder(target) + "~" + std::to_string(index) + kPartSuffix;
 }
 
+// A hardened entry written to `path` (see WriteEntry): its folders are made
+// (`makeFolders`) and the part moved to `path` only once its tag matches.
 std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
                                     const std::string& path, const std::function<void()>& makeFolders) {
   const std::string part = CheckedPartPath(path, entry.Index);
@@ -174,6 +179,17 @@ std::string ExtractCheckedEntryFile(TMainForm& form, const TEntryRecord& entry, 
   return problem;
 }
 
+// An entry of today's form written to `path`, its folders made (see
+// WriteEntry).
+std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                             const std::string& path, const std::string& part) {
+  std::string problem;
+  if (WriteNewFile(form, entry, keys, path, problem)) return problem;
+  return WriteThroughPartFile(form, entry, keys, path, part);
+}
+
+}  // namespace
+
 std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, const std::string& path,
                        const std::string& part, const std::function<void()>& makeFolders) {
   if (keys.Authenticated) return ExtractCheckedEntryFile(form, entry, keys, path, makeFolders);
@@ -181,11 +197,23 @@ std::string WriteEntry(TMainForm& form, const TEntryRecord& entry, const TEntryK
   return ExtractEntryFile(form, entry, keys, path, part);
 }
 
-std::string ExtractEntryFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                             const std::string& path, const std::string& part) {
-  std::string problem;
-  if (WriteNewFile(form, entry, keys, path, problem)) return problem;
-  return WriteThroughPartFile(form, entry, keys, path, part);
+std::string ExtractEntry(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, const std::string& base,
+                         TEntryOutput& output, std::string& problem) {
+  try {
+    const std::string path = output.Place(base, entry.Name, problem);
+    if (!path.empty()) problem = output.Write(form, entry, keys, path);
+    if (problem.empty()) return path;
+  } catch (const std::exception& error) {
+    problem = error.what();
+  } catch (...) {
+    problem = "it cannot be written";
+  }
+  try {
+    problem = AuthenticatedProblem(form, entry, keys, problem);
+  } catch (...) {
+    problem = kAuthenticationFails;
+  }
+  return "";
 }
 
 void BeginWalk(TMainForm& form) {
@@ -204,7 +232,7 @@ void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::str
   }
   if (platform::TextEqualIgnoreCase(FileNamePart(path), kMessageFileName)) form.MessageFilePath = path;
   if ((entry.Header.RunAfterFlag & 0xFF) != 0) form.RunAfterPath = path;
-  if (form.EntryWritten) form.EntryWritten(path);
+  if (form.Hooks.EntryWritten) form.Hooks.EntryWritten(path);
 }
 
 int OverallPercent(int64_t done, int32_t tableLength) { return Percent(done, 2 * int64_t{tableLength}); }
@@ -248,9 +276,7 @@ void ExtractEntries(TMainForm& form, TEntryOutput& output) {
     form.CurrentFileName = platform::ArchiveTextToUtf8(FileNamePart(entry.Name));
 
     std::string problem;
-    const std::string path = ExtractEntry(
-        form, entry, keys, [&](std::string& why) { return output.Place(base, entry.Name, why); },
-        [&](const std::string& target) { return output.Write(form, entry, keys, target); }, problem);
+    const std::string path = ExtractEntry(form, entry, keys, base, output, problem);
     done += entry.Header.EncryptedSize;
     NoteEntryOutcome(form, entry, path, problem);
     SetBarPosition(form.ProgressBar, OverallPercent(done, table.Length));

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "archive/WalkSeam.h"
 #include "base/DecompressionStream.h"
 #include "crypto/CbcDecryptor.h"
+#include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -103,7 +106,7 @@ class TBodyPlainStream : public TStream {
   // through are not work on the body.
   void Report(int32_t done) {
     reported_ = done;
-    if (form_.DecryptProgress) form_.DecryptProgress(done);
+    if (form_.Hooks.DecryptProgress) form_.Hooks.DecryptProgress(done);
     reportedAt_ = platform::Milliseconds();
   }
 
@@ -127,7 +130,7 @@ class TBodyPlainStream : public TStream {
 std::string CopyInflated(TMainForm& form, const TEntryHeader& header, TBodyPlainStream& plain, TStream& dest) {
   TDecompressionStream inflater(plain);
   form.EntryPlainSize = header.PlainSize;
-  if (form.DecompressProgress) form.DecompressProgress(inflater);
+  if (form.Hooks.DecompressProgress) form.Hooks.DecompressProgress(inflater);
   std::vector<uint8_t> piece(kPieceSize);
   for (int32_t left = header.PlainSize; left > 0;) {
     const int32_t got = inflater.Read(piece.data(), std::min(left, kPieceSize));
@@ -196,21 +199,137 @@ std::string FailureInWords(Move&& move) {
   }
 }
 
-}  // namespace
-
-std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest) {
-  return FailureInWords([&] { return TakeBody(form, header, cipher, dest); });
+void AddWord(THmacSha256& tag, int32_t word) {
+  uint8_t bytes[kWordSize];
+  StoreLe32(bytes, static_cast<uint32_t>(word));
+  tag.Update(bytes, sizeof bytes);
 }
+
+// The tag over what precedes the body: index, EntryCount, then the entry's
+// bytes as stored from its first header word to the end of its name
+// ciphertext, read again from the archive. Leaves the archive at the body;
+// empty when those bytes cannot be read.
+std::optional<THmacSha256> TagBeforeBody(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys) {
+  std::optional<THmacSha256> tag(std::in_place, keys.Tag.data(), keys.Tag.size());
+  AddWord(*tag, entry.Index);
+  AddWord(*tag, keys.TaggedEntryCount);
+  const int32_t stored = kEntryHeaderSize + kWordSize + entry.NameLength;
+  std::vector<uint8_t> bytes(static_cast<size_t>(stored));
+  TStream& archive = *form.ArchiveStream;
+  if (archive.Seek(entry.BodyOffset - stored, SeekOrigin::Begin) != entry.BodyOffset - stored ||
+      archive.ReadUpTo(bytes.data(), stored) != stored) {
+    return std::nullopt;
+  }
+  tag->Update(bytes.data(), bytes.size());
+  return tag;
+}
+
+// The stored tag of the entry equals `computed`.
+bool StoredTagIs(TMainForm& form, const TEntryRecord& entry, const TSha256Digest& computed) {
+  TStream& archive = *form.ArchiveStream;
+  TSha256Digest stored{};
+  return archive.Seek(entry.BodyOffset + entry.Header.EncryptedSize, SeekOrigin::Begin) ==
+             entry.BodyOffset + entry.Header.EncryptedSize &&
+         archive.ReadUpTo(stored.data(), kEntryTagSize) == kEntryTagSize &&
+         TagsEqual(stored.data(), computed.data(), stored.size());
+}
+
+// The whole body read again through the tag, and compared.
+bool EntryTagMatches(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys) {
+  std::optional<THmacSha256> before = TagBeforeBody(form, entry, keys);
+  if (!before) return false;
+  THmacSha256& tag = *before;
+  TStream& archive = *form.ArchiveStream;
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min(entry.Header.EncryptedSize, kBodyPieceSize)));
+  for (int32_t left = entry.Header.EncryptedSize; left > 0;) {
+    const int32_t wanted = std::min(left, kBodyPieceSize);
+    if (archive.ReadUpTo(piece.data(), wanted) != wanted) return false;
+    tag.Update(piece.data(), static_cast<size_t>(wanted));
+    left -= wanted;
+  }
+  return StoredTagIs(form, entry, tag.Finish());
+}
+
+// dest as the body copy sees it when it takes a body an engine handed back:
+// the first `handed` bytes went to dest already (or up to `faultAt`, where it
+// took no more), so they count as written without being written again; what
+// follows goes to dest.
+class TReplayStream : public TStream {
+ public:
+  TReplayStream(TStream& dest, int64_t handed, int64_t faultAt)
+      : dest_(dest), handed_(handed), takenUpTo_(faultAt >= 0 ? faultAt : handed) {}
+
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void* buffer, int32_t count) override {
+    int32_t moved = 0;
+    if (position_ >= handed_) {
+      moved = dest_.Write(buffer, count);
+    } else if (position_ < takenUpTo_) {
+      moved = static_cast<int32_t>(std::min<int64_t>(count, takenUpTo_ - position_));
+    }
+    position_ += moved;
+    return moved;
+  }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override {
+    return offset == 0 && origin == SeekOrigin::Current ? position_ : -1;
+  }
+
+ private:
+  TStream& dest_;
+  const int64_t handed_, takenUpTo_;
+  int64_t position_ = 0;
+};
+
+// The engine's way first; what it hands back, the body copy takes.
+std::string TakeThroughEngine(TMainForm& form, TBodyEngine& engine, const TEntryHeader& header,
+                              const TBodyCipher& cipher, TStream& dest) {
+  const TBodyAttempt attempt = engine.MoveBody(form, header, cipher.Key, dest);
+  if (attempt.Taken) return "";
+  if (attempt.Handed == 0) return TakeBody(form, header, cipher, dest);
+  TReplayStream replay(dest, attempt.Handed, attempt.FaultAt);
+  return TakeBody(form, header, cipher, replay);
+}
+
+}  // namespace
 
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
                    std::string* problem) {
   std::string why = HeaderProblem(header);
   // The engines know today's form only: a zero IV and no tag.
-  const bool engine = form.BodyEngine != nullptr && cipher.Tag == nullptr && cipher.Iv == TAesBlock{};
+  TBodyEngine* engine = cipher.Tag == nullptr && cipher.Iv == TAesBlock{} ? form.Hooks.BodyEngine : nullptr;
   if (why.empty() && header.EncryptedSize > 0) {
-    why = engine ? FailureInWords([&] { return form.BodyEngine->MoveBody(form, header, cipher.Key, dest); })
-                 : MoveBodyInPieces(form, header, cipher, dest);
+    why = FailureInWords([&] {
+      return engine ? TakeThroughEngine(form, *engine, header, cipher, dest) : TakeBody(form, header, cipher, dest);
+    });
   }
   if (problem != nullptr) *problem = why;
   return why.empty();
+}
+
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TStream& dest,
+                      std::string* problem) {
+  if (!keys.Authenticated) {
+    form.ArchiveStream->SetPosition(entry.BodyOffset);
+    return CopyEntryBody(form, entry.Header, TBodyCipher{keys.Cipher, {}, nullptr}, dest, problem);
+  }
+  std::optional<THmacSha256> tag = TagBeforeBody(form, entry, keys);
+  std::string why;
+  if (!tag) {
+    why = kAuthenticationFails;
+  } else if (CopyEntryBody(form, entry.Header, {keys.Cipher, EntryIv(keys, TCipherText::Body, entry.Index), &*tag},
+                           dest, &why)) {
+    if (!StoredTagIs(form, entry, tag->Finish())) why = kAuthenticationFails;
+  } else {
+    why = AuthenticatedProblem(form, entry, keys, why);
+  }
+  if (problem != nullptr) *problem = why;
+  return why.empty();
+}
+
+std::string AuthenticatedProblem(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                 const std::string& problem) {
+  if (!keys.Authenticated || problem.empty() || problem == kAuthenticationFails || form.SessionEnding) {
+    return problem;
+  }
+  return EntryTagMatches(form, entry, keys) ? problem : kAuthenticationFails;
 }

@@ -1,14 +1,35 @@
-// An entry's body moved from the archive to its destination in bounded pieces.
+// An entry's body moved from the archive to its destination in bounded pieces,
+// and a hardened entry's tag checked over it.
 #pragma once
 
 #include <string>
 
+#include "archive/EntryKeys.h"
+#include "archive/EntryTable.h"
 #include "archive/Format.h"
 #include "archive/MainForm.h"
 #include "base/Stream.h"
 #include "crypto/Aes.h"
 #include "crypto/HmacSha256.h"
 #include "crypto/PasswordPreparation.h"
+
+// The reason given for a hardened entry whose tag does not match, whatever
+// else went wrong with it.
+constexpr char kAuthenticationFails[] = "the data was changed: the authentication check fails";
+
+// Moves the entry's file content into dest as the walk takes it (see
+// CopyEntryBody): false when the walk would not write it, with the reason in
+// `problem` when given. A hardened entry is taken only when its tag matches
+// once the whole body has gone through it. Nothing raises.
+bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TStream& dest,
+                      std::string* problem = nullptr);
+
+// The reason to give for an entry that failed for `problem`: for a hardened
+// entry whose tag does not match (read whole again from the archive),
+// kAuthenticationFails; else `problem`. An entry given up because the
+// session is ending keeps that reason.
+std::string AuthenticatedProblem(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                                 const std::string& problem);
 
 // How a body is decrypted: its key and the IV its CBC chain starts from, and
 // in the hardened form the entry's tag, which takes in every byte of the
@@ -40,31 +61,9 @@ struct TBodyCipher {
 // rest of the body, while the bar goes on following the bytes decrypted, one
 // measure that never falls back within the body.
 //
-// With form.BodyEngine set, the engine moves every body of today's form
-// (zero IV, no tag) that the header checks let through, and its failures are
-// worded as above.
+// With form.Hooks.BodyEngine set, the engine moves every body of today's form
+// (zero IV, no tag) that the header checks let through; what it hands back
+// goes through the body copy, and its failures are worded as above
+// (archive/WalkSeam.h).
 bool CopyEntryBody(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest,
                    std::string* problem = nullptr);
-
-// The ciphertext a body copy reads and decrypts at a time, and the most it
-// inflates and writes at a time: the steps in which it can stop short.
-constexpr int32_t kBodyPieceSize = 65536;
-
-// Another way to move a body, which must give what the body copy gives on its
-// own: the same bytes to dest in the same order, the same reason when it
-// fails. dad's workers have one; the stub has none.
-class TBodyEngine {
- public:
-  virtual ~TBodyEngine() = default;
-  // A body of the entry, ArchiveStream at its start, into dest: why it was
-  // not taken whole, or "". May raise what the body copy raises (invalid zlib
-  // data, a std::exception): CopyEntryBody words it.
-  virtual std::string MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key,
-                               TStream& dest) = 0;
-};
-
-// The body copy itself, piece by piece on the calling thread, as CopyEntryBody
-// runs it without an engine (ArchiveStream at the body's start, header checks
-// passed): the reference every engine is held to and can fall back on.
-// Returns why the body was not taken whole, or ""; nothing raises.
-std::string MoveBodyInPieces(TMainForm& form, const TEntryHeader& header, const TBodyCipher& cipher, TStream& dest);

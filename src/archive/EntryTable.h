@@ -1,6 +1,7 @@
 // The entry table read entry by entry (layout: archive/Format.h). The walk and
 // the readers that write nothing (dad list, dad test) share it, so that they
-// apply the same length checks and take an entry's content by the same rules.
+// apply the same length checks; an entry's content is taken by the rules of
+// archive/EntryBody.h.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include "archive/EntryKeys.h"
 #include "archive/Format.h"
 #include "archive/MainForm.h"
-#include "base/Stream.h"
-#include "crypto/HmacSha256.h"
 
 struct TEntryTablePlace {
   int32_t Length = 0;  // TableLength, its count word included
@@ -32,10 +31,6 @@ struct TEntryRecord {
   std::string Name;        // the decrypted stored name
 };
 
-// The reason given for a hardened entry whose tag does not match, whatever
-// else went wrong with it.
-constexpr char kAuthenticationFails[] = "the data was changed: the authentication check fails";
-
 // Reads TableLength and EntryCount (needs NoticeEnd and Hardened). Raises
 // Exception "Damaged entry table" when the table does not lie inside the file
 // or cannot hold EntryCount entries.
@@ -51,17 +46,3 @@ TEntryRecord ReadEntryRecord(TMainForm& form, const TEntryTablePlace& table, int
 int64_t NextEntryOffset(const TEntryTablePlace& table, const TEntryRecord& entry);
 // Every entry's record, in table order; raises as ReadEntryRecord does.
 std::vector<TEntryRecord> ReadEntryRecords(TMainForm& form, const TEntryTablePlace& table, const TEntryKeys& keys);
-
-// Moves the entry's file content into dest as the walk takes it (see
-// CopyEntryBody): false when the walk would not write it, with the reason in
-// `problem` when given. A hardened entry is taken only when its tag matches
-// once the whole body has gone through it. Nothing raises.
-bool ReadEntryContent(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, TStream& dest,
-                      std::string* problem = nullptr);
-
-// The reason to give for an entry that failed for `problem`: for a hardened
-// entry whose tag does not match (read whole again from the archive),
-// kAuthenticationFails; else `problem`. An entry given up because the
-// session is ending keeps that reason.
-std::string AuthenticatedProblem(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                                 const std::string& problem);

@@ -1,5 +1,7 @@
-// Null-safe access to the controls of TMainForm. The run also works without a
-// window (dad, tests): there every control pointer is null and these do nothing.
+// Null-safe access to the controls of TMainForm. The walk also runs without a
+// window (dad, the run with switches): there every control pointer is null and
+// these do nothing. The run behind OK always has its window, and takes them
+// too, so that archive/ reaches the controls one way.
 #pragma once
 
 #include <string>

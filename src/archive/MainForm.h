@@ -1,7 +1,8 @@
 // TMainForm: the one record of program state, created at start and kept until
 // exit. It holds the controls, the archive state read from the trailer, the
-// state of an extraction run and the window state. Operations take it as their
-// first argument or reach it through FormRef.
+// state of an extraction run, the window state and the hooks of the program
+// around a run. Operations take it as their first argument or reach it through
+// FormRef.
 #pragma once
 
 #include <array>
@@ -21,7 +22,8 @@
 
 using TDigest = std::array<uint8_t, 20>;
 
-class TBodyEngine;  // archive/EntryBody.h
+class TBodyEngine;  // archive/WalkSeam.h
+struct TMainForm;
 
 // An entry the walk did not write, and why (for dad; the window names only).
 struct TFailedEntry {
@@ -30,6 +32,36 @@ struct TFailedEntry {
 };
 
 enum class TPartFileStep { Making, Made, NotMade, Gone };
+
+// What the program around a run hooks into it. The window sets the progress
+// procedures (its progress display); the run with switches sets
+// DecryptProgress (where it looks whether the session is ending) and
+// EntryWritten (its log); dad sets the progress procedures, BodyEngine and
+// PartFileNoted; the walk itself keeps OpenPartFile for the end of the
+// session's handler. Each does nothing where it is not set.
+struct TRunHooks {
+  // Progress reports of an extraction.
+  TProgressProc DecryptProgress = nullptr;
+  std::function<void(TDecompressionStream&)> DecompressProgress;
+  // Told the path of each file the walk has written, where a program keeps a
+  // record of them.
+  std::function<void(const std::string&)> EntryWritten;
+  // Moves entry bodies for CopyEntryBody where a program has a faster way
+  // (dad's workers: threads and a faster inflater). The stub sets none: its
+  // bodies move piece by piece on its one thread, with zlib.
+  TBodyEngine* BodyEngine = nullptr;
+  // Told of each file the walk writes before it is whole (a new target under
+  // its mark, or a part file): before it is made, once it is made (or could
+  // not be: the path is then no file of this run's, perhaps the user's own,
+  // and is forgotten), and once it is gone or whole (kept, moved over its
+  // target or removed), so that a program that is interrupted (dad) can
+  // remove the ones still there.
+  void (*PartFileNoted)(TMainForm& form, const std::string& part, TPartFileStep step) = nullptr;
+  // The file the walk writes (see PartFileNoted), so that the end of the
+  // session can close and remove it at once (see RemoveOpenPartFile).
+  TFileStream* OpenPartFile = nullptr;
+  std::string OpenPartPath;
+};
 
 struct TMainForm {
   // Controls (owned by the MainForm control; null where no window was built).
@@ -83,9 +115,6 @@ struct TMainForm {
   // The entries the last walk could not write (refused names included), in
   // table order.
   std::vector<TFailedEntry> FailedEntries;
-  // Told the path of each file the walk has written, where a program keeps a
-  // record of them (the log of a run started with switches).
-  std::function<void(const std::string&)> EntryWritten;
   bool RunInProgress = false;
   // The system's session is ending (log-off, shut-down). A running walk gives
   // up the entry it is writing, and the run ends as an abort does, without a
@@ -97,25 +126,7 @@ struct TMainForm {
   bool PasswordHidden = false;
   platform::Bitmap LogoBitmap;
 
-  // Progress reports of an extraction. The window sets the procedures of its
-  // progress display; other callers (dad) set their own or none.
-  TProgressProc DecryptProgress = nullptr;
-  std::function<void(TDecompressionStream&)> DecompressProgress;
-  // Moves entry bodies for CopyEntryBody where a program has a faster way
-  // (dad's workers: threads and a faster inflater). The stub sets none: its
-  // bodies move piece by piece on its one thread, with zlib.
-  TBodyEngine* BodyEngine = nullptr;
-  // Told of each file the walk writes before it is whole (a new target under
-  // its mark, or a part file): before it is made, once it is made (or could
-  // not be: the path is then no file of this run's, perhaps the user's own,
-  // and is forgotten), and once it is gone or whole (kept, moved over its
-  // target or removed), so that a program that is interrupted (dad) can
-  // remove the ones still there.
-  void (*PartFileNoted)(TMainForm& form, const std::string& part, TPartFileStep step) = nullptr;
-  // The file the walk writes (see PartFileNoted), so that the end of the session can
-  // close and remove it at once (see RemoveOpenPartFile).
-  TFileStream* OpenPartFile = nullptr;
-  std::string OpenPartPath;
+  TRunHooks Hooks;
 };
 
 // The one global reference, for procedures that receive no context.

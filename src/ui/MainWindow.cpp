@@ -132,8 +132,8 @@ void AttachHandlers(TMainForm& form) {
   form.CancelButton->OnClick = [&form] { CancelButtonClick(form); };
   form.LogoBox->OnPaint = [&form](platform::Canvas& canvas) { LogoBoxPaint(form, canvas); };
   form.InfoView->OnLinkClick = [](const std::string& link) { InfoViewLinkClick(link); };
-  form.DecryptProgress = ShowDecryptProgress;
-  form.DecompressProgress = ShowDecompressProgress;
+  form.Hooks.DecryptProgress = ShowDecryptProgress;
+  form.Hooks.DecompressProgress = ShowDecompressProgress;
 }
 
 }  // namespace

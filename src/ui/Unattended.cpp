@@ -57,9 +57,9 @@ class TFormReference {
 };
 
 int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
-  form.EntryWritten = [&report](const std::string& path) { report.Written(path); };
+  form.Hooks.EntryWritten = [&report](const std::string& path) { report.Written(path); };
   TFormReference reference(form);
-  form.DecryptProgress = NoteSessionEnd;
+  form.Hooks.DecryptProgress = NoteSessionEnd;
   bool damaged = false;
   try {
     ExtractEntries(form);

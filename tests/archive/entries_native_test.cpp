@@ -114,8 +114,8 @@ TEST_F(Entries, LargeEntriesPassThroughInPieces) {
   const std::string noise = NoiseBytes((1 << 20) + 5, 12345), letters = NoiseLetters(3 << 20, 12345);
   reports.clear();
   reportingForm = &form_;
-  form_.DecryptProgress = RecordDecrypt;
-  form_.DecompressProgress = [](TDecompressionStream& stream) {
+  form_.Hooks.DecryptProgress = RecordDecrypt;
+  form_.Hooks.DecompressProgress = [](TDecompressionStream& stream) {
     reports.push_back({true, stream.Position(), reportingForm->ProgressTotal});
   };
   Extract(Spec({StoredEntry("C:\\stored.bin", noise), CompressedEntry("C:\\noise.bin", noise),

@@ -271,7 +271,7 @@ TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
   int64_t writtenAtClick = -1;
   headless::QueueEventAtPump(10, [&] {
     statusAtClick = form_->StatusLabel->Text();
-    if (form_->OpenPartFile != nullptr) writtenAtClick = form_->OpenPartFile->Size();
+    if (form_->Hooks.OpenPartFile != nullptr) writtenAtClick = form_->Hooks.OpenPartFile->Size();
     form_->AbortRequested = true;
   });
 
@@ -304,10 +304,10 @@ TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
   headless::QueueEventAtPump(12, [&] {
     statusAtEnd = form_->StatusLabel->Text();
     filesAtEnd = FilesWritten();
-    writingAtEnd = form_->OpenPartFile != nullptr && form_->OpenPartFile->IsOpen();
+    writingAtEnd = form_->Hooks.OpenPartFile != nullptr && form_->Hooks.OpenPartFile->IsOpen();
     headless::EndSession(*form_->MainForm);
     filesAfterTheAnswer = FilesWritten();  // Windows may end the process from here on
-    writingAfterTheAnswer = form_->OpenPartFile != nullptr;
+    writingAfterTheAnswer = form_->Hooks.OpenPartFile != nullptr;
   });
 
   EXPECT_EQ(platform::RunMessageLoop(*form_->MainForm), 0);

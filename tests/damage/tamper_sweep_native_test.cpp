@@ -18,7 +18,7 @@
 #include <iterator>
 #include <set>
 
-#include "archive/EntryTable.h"
+#include "archive/EntryBody.h"
 #include "archive/Run.h"
 #include "base/LocalizedText.h"
 #include "dad/DadTestSupport.h"
@@ -98,7 +98,7 @@ class TamperSweep : public testing::Test {
   std::vector<TFailedEntry> RunProgram(void (*partFileNoted)(TMainForm&, const std::string&, TPartFileStep) = nullptr) {
     headless::Reset();
     TMainForm& form = BuildMainWindow();
-    form.PartFileNoted = partFileNoted;
+    form.Hooks.PartFileNoted = partFileNoted;
     platform::OverrideProgramFilePath(headless::WindowsPath(Archive()));
     StartupSequence(form);
     form.PasswordEdit->SetText(kPassword);

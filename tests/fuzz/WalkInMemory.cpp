@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "archive/EntryBody.h"
 #include "archive/PasswordCheck.h"
 #include "archive/StoredNames.h"
 #include "base/Exception.h"

@@ -17,6 +17,7 @@
 //      stored body written must be that plaintext
 #include <algorithm>
 
+#include "archive/EntryBody.h"
 #include "archive/PasswordCheck.h"
 #include "archive/Trailer.h"
 #include "dad/writer/WriterKeys.h"

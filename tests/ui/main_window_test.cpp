@@ -133,8 +133,8 @@ TEST_F(MainWindowTest, KindSpecificSettings) {
 // The handlers are reached through the events in the handler tests; the
 // progress procedures are not events, so their wiring is checked here.
 TEST_F(MainWindowTest, ProgressDisplayIsHandedToTheExtraction) {
-  EXPECT_EQ(Form().DecryptProgress, &ShowDecryptProgress);
-  EXPECT_TRUE(Form().DecompressProgress);
+  EXPECT_EQ(Form().Hooks.DecryptProgress, &ShowDecryptProgress);
+  EXPECT_TRUE(Form().Hooks.DecompressProgress);
 }
 
 }  // namespace

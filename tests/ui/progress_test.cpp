@@ -116,7 +116,7 @@ std::vector<Shown> InflateWithDisplay(TMainForm& f, const std::vector<uint8_t>& 
   std::vector<Shown> shown;
   TDecompressionStream inflater(source);
   inflater.OnProgress = [&](TDecompressionStream& stream) {
-    f.DecompressProgress(stream);
+    f.Hooks.DecompressProgress(stream);
     shown.push_back({f.ProgressBar->Position(), f.MainForm->Text(), f.StatusLabel->Text()});
   };
   std::vector<uint8_t> buffer(inflatedSize);

@@ -10,16 +10,16 @@ EntryProgress* active = nullptr;
 
 EntryProgress::EntryProgress(TMainForm& form, TerminalProgress& bar) : form_(form), bar_(bar) {
   active = this;
-  form_.DecryptProgress = &EntryProgress::OnDecrypt;
-  form_.DecompressProgress = [this](TDecompressionStream&) {
+  form_.Hooks.DecryptProgress = &EntryProgress::OnDecrypt;
+  form_.Hooks.DecompressProgress = [this](TDecompressionStream&) {
     GiveUpIfInterrupted(form_);
     Show();
   };
 }
 
 EntryProgress::~EntryProgress() {
-  form_.DecryptProgress = nullptr;
-  form_.DecompressProgress = nullptr;
+  form_.Hooks.DecryptProgress = nullptr;
+  form_.Hooks.DecompressProgress = nullptr;
   active = nullptr;
 }
 

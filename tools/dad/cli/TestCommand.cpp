@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "archive/EntryBody.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
 #include "dad/cli/ArchiveCodePage.h"

@@ -107,7 +107,7 @@ void CatchInterruptions() { WhenInterrupted(&Interrupted); }
 
 bool Interrupting() { return interrupting; }
 
-void WatchPartFiles(TMainForm& form) { form.PartFileNoted = &OnPartFile; }
+void WatchPartFiles(TMainForm& form) { form.Hooks.PartFileNoted = &OnPartFile; }
 
 void AwaitEndIfInterrupted() {
   if (interrupting) {

@@ -2,8 +2,9 @@
 
 #include <unordered_map>
 
-#include "archive/Entries.h"
+#include "archive/EntryBody.h"
 #include "archive/StoredNames.h"
+#include "archive/WalkSeam.h"
 #include "platform/Cp1252.h"
 #include "platform/Text.h"
 

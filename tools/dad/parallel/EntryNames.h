@@ -20,7 +20,7 @@ std::vector<std::string> FoldersBelow(const std::string& base, const std::string
 // empty folder: `read` holds what taking each entry alone gives ("" or the
 // reason: a refused name's, or its body's). An entry is not written where an
 // earlier one left a file in the way of its folders, or a folder where its
-// file or its part file is to go, as ExtractEntryFile meets them; and an
+// file or its part file is to go, as WriteEntry meets them; and an
 // entry that was not written leaves nothing in the way of later ones. A
 // hardened entry (`hardened`) makes its folders and takes its name only once
 // it is read whole, through a part file that nothing stored can be in the

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "archive/Entries.h"
 #include "archive/PasswordCheck.h"
 #include "archive/Paths.h"
 #include "archive/StoredNames.h"
+#include "archive/WalkSeam.h"
 #include "dad/parallel/EntryNames.h"
 #include "dad/parallel/WorkerBodies.h"
 #include "dad/host/Host.h"
@@ -51,8 +51,8 @@ struct Worker {
     form.ArchiveStream = std::move(archive);
     form.ArchiveEnd = main.ArchiveEnd;
     form.Password = main.Password;
-    form.BodyEngine = &engine;
-    form.DecryptProgress = &Worker::OnDecrypt;
+    form.Hooks.BodyEngine = &engine;
+    form.Hooks.DecryptProgress = &Worker::OnDecrypt;
     WatchPartFiles(form);
   }
 
@@ -122,6 +122,28 @@ class RunWorkers {
   std::atomic<int64_t> done_{0};
   std::atomic<size_t> current_{static_cast<size_t>(-1)};
   WorkerLock barLock_;
+};
+
+// The walk's files, written through the part file the plan gives and with
+// the folders made under one lock.
+class WorkerFiles : public TEntryOutput {
+ public:
+  WorkerFiles(const std::string& part, TKnownFolders& folders, WorkerLock& folderLock)
+      : part_(part), folders_(folders), folderLock_(folderLock) {}
+
+  std::string Place(const std::string& base, const std::string& name, std::string& problem) override {
+    return EntryTargetPath(base, name, &problem);
+  }
+  std::string Write(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
+                    const std::string& path) override {
+    return WriteEntry(form, entry, keys, path, part_,
+                      [&] { folderLock_.Under([&] { MakeEntryFolders(path, folders_); }); });
+  }
+
+ private:
+  const std::string& part_;
+  TKnownFolders& folders_;
+  WorkerLock& folderLock_;
 };
 
 }  // namespace
@@ -238,15 +260,8 @@ void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& en
       [&](int worker, size_t i) {
         TMainForm& own = workforce.Begin(worker, i);
         board.AwaitAll(plans[i].after);
-        const TEntryRecord& entry = entries[i];
-        outcomes[i].path = ExtractEntry(
-            own, entry, keys,
-            [&](std::string& why) { return EntryTargetPath(base, entry.Name, &why); },
-            [&](const std::string& path) {
-              return WriteEntry(own, entry, keys, path, plans[i].part,
-                                [&] { folderLock.Under([&] { MakeEntryFolders(path, folders); }); });
-            },
-            outcomes[i].problem);
+        WorkerFiles files(plans[i].part, folders, folderLock);
+        outcomes[i].path = ExtractEntry(own, entries[i], keys, base, files, outcomes[i].problem);
         workforce.End(worker, i);
         board.Finish(i);
       },

@@ -65,38 +65,8 @@ struct ChunkSink {
 
 namespace {
 
-// dest as the body copy sees it when it runs again after the fast way
-// failed: the first `handed` bytes went to dest already (or up to `faultAt`,
-// where it took no more), so they count as written without being written
-// again; what follows goes to dest.
-class ReplayStream : public TStream {
- public:
-  ReplayStream(TStream& dest, int64_t handed, int64_t faultAt)
-      : dest_(dest), handed_(handed), takenUpTo_(faultAt >= 0 ? faultAt : handed) {}
-
-  int32_t Read(void*, int32_t) override { return 0; }
-  int32_t Write(const void* buffer, int32_t count) override {
-    int32_t moved = 0;
-    if (position_ >= handed_) {
-      moved = dest_.Write(buffer, count);
-    } else if (position_ < takenUpTo_) {
-      moved = static_cast<int32_t>(std::min<int64_t>(count, takenUpTo_ - position_));
-    }
-    position_ += moved;
-    return moved;
-  }
-  int64_t Seek(int64_t offset, SeekOrigin origin) override {
-    return offset == 0 && origin == SeekOrigin::Current ? position_ : -1;
-  }
-
- private:
-  TStream& dest_;
-  const int64_t handed_, takenUpTo_;
-  int64_t position_ = 0;
-};
-
 void Report(TMainForm& form, int32_t done) {
-  if (form.DecryptProgress) form.DecryptProgress(done);
+  if (form.Hooks.DecryptProgress) form.Hooks.DecryptProgress(done);
 }
 
 // Inflates the chunks `next` gives (into `in`) and hands the first
@@ -219,10 +189,8 @@ bool WorkerBodies::MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks
   return taken;
 }
 
-std::string WorkerBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
-  if (!IsCompressed(header) || !IgzipInflater::Available() || form.SessionEnding) {
-    return MoveBodyInPieces(form, header, TBodyCipher{key, {}, nullptr}, dest);
-  }
+TBodyAttempt WorkerBodies::MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) {
+  if (!IsCompressed(header) || !IgzipInflater::Available() || form.SessionEnding) return {};
   TStream& archive = *form.ArchiveStream;
   const int64_t start = archive.Position();
   form.ProgressTotal = header.EncryptedSize;
@@ -238,11 +206,10 @@ std::string WorkerBodies::MoveBody(TMainForm& form, const TEntryHeader& header, 
   taken = taken && check_.Finish();
   if (taken && sink.faultAt < 0) {
     Report(form, header.EncryptedSize);
-    return "";
+    return {true};
   }
   archive.SetPosition(start);
-  ReplayStream replay(dest, handed, sink.faultAt);
-  return MoveBodyInPieces(form, header, TBodyCipher{key, {}, nullptr}, replay);
+  return {false, handed, sink.faultAt};
 }
 
 }  // namespace dad

@@ -1,23 +1,24 @@
-// How dad's workers move entry bodies (archive/EntryBody.h, TBodyEngine): a
+// How dad's workers move entry bodies (archive/WalkSeam.h, TBodyEngine): a
 // compressed body inflates through the igzip inflater (dad/parallel/IgzipInflater.h) in
 // chunks of kWorkerChunkSize; a large one is read and decrypted on a thread of
 // its own and, for extract, written on another, each handing the next stage
 // at most kHandOverDepth chunks, so that its memory stays a few MiB however
 // large it is. Whatever fails on that way (invalid data, a wrong check value,
-// data ending early, a file that takes no more) sends the body through the
-// extractor's own copy again (MoveBodyInPieces), with zlib, from its start:
-// the bytes already written count as written, so the failure and its words
-// are the body copy's own. The inflater alone takes a few block headers zlib
-// refuses; DeflateCheck walks the blocks beside it (on the reader's thread
-// for a large body) and sends those bodies the same way. Stored bodies, and every body where no igzip
-// inflater was built in, take the body copy straight away.
+// data ending early, a file that takes no more) hands the body back to the
+// extractor's own copy (TBodyAttempt), which takes it with zlib from its
+// start: the bytes already written count as written, so the failure and its
+// words are the body copy's own. The inflater alone takes a few block headers
+// zlib refuses; DeflateCheck walks the blocks beside it (on the reader's
+// thread for a large body) and hands those bodies back the same way. Stored
+// bodies, and every body where no igzip inflater was built in, are handed back
+// unread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "archive/EntryBody.h"
+#include "archive/WalkSeam.h"
 #include "dad/parallel/DeflateCheck.h"
 #include "dad/parallel/IgzipInflater.h"
 
@@ -38,7 +39,7 @@ class WorkerBodies : public TBodyEngine {
   // large body inflates (extract); dad test keeps nothing and writes inline.
   explicit WorkerBodies(bool writeBehind) : writeBehind_(writeBehind) {}
 
-  std::string MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) override;
+  TBodyAttempt MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) override;
 
  private:
   // The body's chunks inflated on the worker's thread alone, or with a
