@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "dad/ArchiveCodePage.h"
 #include "dad/ExtractCommand.h"
 #include "dad/Host.h"
 #include "dad/InfoCommand.h"
@@ -29,6 +30,7 @@ int RunCommand(const Invocation& invocation, Console& console) {
 
 int RunDad(const std::vector<std::string>& args, Console& console) {
   ParseResult parsed = ParseCommandLine(args);
+  UseArchiveCodePage(parsed.invocation ? parsed.invocation->codePage : kDefaultCodePage);
   if (!parsed.invocation) {
     console.err << "dad: " << parsed.error << "\n";
     if (!parsed.valueRefused) console.err << "\n" << Usage(parsed.usageOf);
