@@ -24,8 +24,9 @@ std::optional<std::string> TypedPassword(const std::string& utf8, int codePage, 
 
 namespace {
 
-// The stub's /PF= reads the same file the same way.
-std::optional<std::string> FirstLineOf(const std::string& path, std::string& error) {
+// The one first-line reader, which the stub's /PF= reads the same file with;
+// only its failure is worded here.
+std::optional<std::string> PasswordFileLine(const std::string& path, std::string& error) {
   std::optional<std::string> line = platform::ReadFirstLine(SystemPath(path));
   if (!line) error = "cannot read the password file " + path;
   return line;
@@ -60,7 +61,7 @@ std::optional<std::string> ObtainPassword(const std::optional<std::string>& type
   std::optional<std::string> typed = typedPassword;
   if (!typed) {
     std::optional<std::string> utf8 =
-        passwordFile ? FirstLineOf(*passwordFile, error) : AskUser(console, confirm, error);
+        passwordFile ? PasswordFileLine(*passwordFile, error) : AskUser(console, confirm, error);
     if (!utf8) return std::nullopt;
     typed = TypedPassword(*utf8, ArchiveCodePage(), error);
     if (!typed) return std::nullopt;
