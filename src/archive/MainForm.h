@@ -13,6 +13,7 @@
 
 #include "archive/ArchiveEnd.h"
 #include "archive/EntryKeys.h"
+#include "archive/TrailerRecord.h"
 #include "base/DecompressionStream.h"
 #include "base/Stream.h"
 #include "crypto/DecryptStream.h"
@@ -58,9 +59,7 @@ struct TMainForm {
   // point every tail distance counts from. Nothing at or past it is read.
   TArchiveEnd ArchiveEnd;
   std::string ExeFolder;
-  bool SetupMode = false;
-  bool Hardened = false;  // the hardened form's magic (archive/Format.h)
-  int32_t LogoEnd = 0, InfoEnd = 0, UrlEnd = 0, CaptionEnd = 0, NoticeEnd = 0;
+  TTrailer Trailer;
   std::string LinkUrl, LinkCaption;
 
   // State of a run.

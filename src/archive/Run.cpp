@@ -162,7 +162,7 @@ void RunExtraction(TMainForm& form) {
     ShowRunError(form, Localized(form, "Keine g\xFCltige Roreriderizaz-Datei"));
     return;
   }
-  if (form.Hardened) {
+  if (form.Trailer.Hardened) {
     if (!HardenedPasswordAccepted(form)) return;
   } else if (!CheckPasswordDigest(form)) {
     ShowWrongPassword(form);
@@ -176,7 +176,7 @@ void RunExtraction(TMainForm& form) {
 
 // "." and ".." both mean the current folder itself.
 void ResolveDestination(TMainForm& form, const std::string& typed) {
-  if (form.SetupMode) {
+  if (form.Trailer.SetupMode) {
     form.Destination = PrepareSetupFolder(form);
   } else {
     form.Destination = typed == "." || typed == ".." ? platform::CurrentFolder() : typed;

@@ -119,8 +119,8 @@ void OpenArchiveStream(TMainForm& form, std::unique_ptr<TStream> stream) {
 
 bool CheckTrailerMagic(TMainForm& form) {
   int32_t magic = ReadWordAt(form, kMagicTail);
-  form.SetupMode = magic == DAD_MAGIC_SETUP || magic == DAD_MAGIC_HARDENED_SETUP;
-  form.Hardened = magic == DAD_MAGIC_HARDENED_PLAIN || magic == DAD_MAGIC_HARDENED_SETUP;
+  form.Trailer.SetupMode = magic == DAD_MAGIC_SETUP || magic == DAD_MAGIC_HARDENED_SETUP;
+  form.Trailer.Hardened = magic == DAD_MAGIC_HARDENED_PLAIN || magic == DAD_MAGIC_HARDENED_SETUP;
   return IsArchiveMagic(magic);
 }
 
@@ -131,20 +131,20 @@ bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
   return true;
 }
 
-TMemoryStream ReadLogoBlock(TMainForm& form) { return ReadBlock(form, kLogoHeaderTail, form.LogoEnd); }
+TMemoryStream ReadLogoBlock(TMainForm& form) { return ReadBlock(form, kLogoHeaderTail, form.Trailer.LogoEnd); }
 
-TMemoryStream ReadInfoBlock(TMainForm& form) { return ReadBlock(form, BlockHeaderTail(form.LogoEnd), form.InfoEnd); }
+TMemoryStream ReadInfoBlock(TMainForm& form) { return ReadBlock(form, BlockHeaderTail(form.Trailer.LogoEnd), form.Trailer.InfoEnd); }
 
 bool ReadLinkUrl(TMainForm& form) {
-  std::optional<std::string> url = ReadText(form, form.InfoEnd, form.UrlEnd);
+  std::optional<std::string> url = ReadText(form, form.Trailer.InfoEnd, form.Trailer.UrlEnd);
   if (url) form.LinkUrl = *url;
   return url.has_value();
 }
 
 bool ReadLinkCaption(TMainForm& form) {
-  std::optional<std::string> caption = ReadText(form, form.UrlEnd, form.CaptionEnd);
+  std::optional<std::string> caption = ReadText(form, form.Trailer.UrlEnd, form.Trailer.CaptionEnd);
   if (caption) form.LinkCaption = *caption;
   return caption.has_value();
 }
 
-std::optional<std::string> ReadNotice(TMainForm& form) { return ReadText(form, form.CaptionEnd, form.NoticeEnd); }
+std::optional<std::string> ReadNotice(TMainForm& form) { return ReadText(form, form.Trailer.CaptionEnd, form.Trailer.NoticeEnd); }

@@ -52,7 +52,7 @@ bool DressFromArchive(TMainForm& form) {
   if (!CheckTrailerMagic(form)) return false;
   if (!ReadAppearanceRecord(form, appearance)) return false;
   ApplyAppearance(form, ParseAppearance(appearance));
-  if (form.SetupMode) EnterSetupMode(form);
+  if (form.Trailer.SetupMode) EnterSetupMode(form);
   LoadLogoAndInfo(form);
   SetLink(form);
   if (!NoticeAccepted(form)) return false;

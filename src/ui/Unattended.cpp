@@ -90,7 +90,7 @@ int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
 // (Argon2id, up to seconds), which the end of the session stops.
 std::optional<int> RefusedByKeyCheck(TMainForm& form, TRunReport& report) {
   const TKeyVerdict verdict =
-      form.Hardened ? CheckHardenedPassword(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })
+      form.Trailer.Hardened ? CheckHardenedPassword(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })
                     : (CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch);
   switch (verdict) {
     case TKeyVerdict::Match: return std::nullopt;
@@ -149,7 +149,7 @@ int RunUnattended(const TSwitches& switches) {
   // The window falls back to the package's folder; a script asked for this
   // one, and writing elsewhere would be a surprise it may never notice.
   if (!form.DestinationExists) {
-    report.Line("Zielordner kann nicht angelegt werden: ", form.SetupMode ? form.ExeFolder : form.Destination);
+    report.Line("Zielordner kann nicht angelegt werden: ", form.Trailer.SetupMode ? form.ExeFolder : form.Destination);
     return kExitBadSwitches;
   }
   return Extract(form, switches, report);

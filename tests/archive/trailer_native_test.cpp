@@ -90,7 +90,7 @@ class Trailer : public testing::Test {
   }
 
   int32_t TailOf(Item item) const {
-    const int32_t tails[] = {form_->LogoEnd, form_->InfoEnd, form_->UrlEnd, form_->CaptionEnd, form_->NoticeEnd};
+    const int32_t tails[] = {form_->Trailer.LogoEnd, form_->Trailer.InfoEnd, form_->Trailer.UrlEnd, form_->Trailer.CaptionEnd, form_->Trailer.NoticeEnd};
     return tails[item];
   }
 
@@ -166,7 +166,7 @@ TEST_F(Trailer, WellFormedArchivesReadBackExactly) {
     TrailerReadout want = Expected(spec);
 
     EXPECT_TRUE(got.magic);
-    EXPECT_EQ(form_->SetupMode, spec.magic == dad::kMagicSetup);
+    EXPECT_EQ(form_->Trailer.SetupMode, spec.magic == dad::kMagicSetup);
     EXPECT_TRUE(got.appearanceRead);
     EXPECT_EQ(got.appearance, want.appearance);
     for (int item = 0; item < kItemCount; ++item) ExpectItem(Item(item), got, want, spec, layout);
@@ -180,7 +180,7 @@ TEST_F(Trailer, AbsentTextsLeaveOnlyTheirLengthWords) {
   spec.notice = spec.linkCaption = spec.linkUrl = "";
   WriteAndOpen(spec, "no-texts.exe");
   ReadTrailer(*form_);
-  EXPECT_EQ(form_->NoticeEnd, form_->InfoEnd + 12);
+  EXPECT_EQ(form_->Trailer.NoticeEnd, form_->Trailer.InfoEnd + 12);
 }
 
 // Damage to one stored word (or to the zlib data) makes its item absent or
@@ -323,10 +323,10 @@ TEST_F(Trailer, FilesWithoutAnArchive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Open(folder_.File(c.file));
-    form_->SetupMode = true;
+    form_->Trailer.SetupMode = true;
     TrailerReadout got = ReadTrailer(*form_);
     EXPECT_FALSE(got.magic);
-    EXPECT_FALSE(form_->SetupMode);
+    EXPECT_FALSE(form_->Trailer.SetupMode);
     EXPECT_TRUE(got.appearanceRead);
     if (c.holdsARecord) {
       EXPECT_EQ(got.appearance, other.appearance);
@@ -403,12 +403,12 @@ TEST_F(Trailer, DigestOutsideTheFileIsAMismatch) {
   ASSERT_EQ(std::fread(file.data(), 1, file.size(), handle), file.size());
   std::fclose(handle);
 
-  form_->NoticeEnd = -10;  // the last 10 bytes, then 10 past the end
+  form_->Trailer.NoticeEnd = -10;  // the last 10 bytes, then 10 past the end
   form_->PasswordDigest = {};
   std::copy(file.end() - 10, file.end(), form_->PasswordDigest.begin());
   EXPECT_FALSE(CheckPasswordDigest(*form_));
 
-  form_->NoticeEnd = static_cast<int32_t>(layout.fileSize) - 10;  // 10 before the start, then the first 10
+  form_->Trailer.NoticeEnd = static_cast<int32_t>(layout.fileSize) - 10;  // 10 before the start, then the first 10
   form_->PasswordDigest = {};
   std::copy(file.begin(), file.begin() + 10, form_->PasswordDigest.begin() + 10);
   EXPECT_FALSE(CheckPasswordDigest(*form_));

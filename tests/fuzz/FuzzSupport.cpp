@@ -46,9 +46,9 @@ constexpr size_t kParametersAt = kSaltSize;  // m, t, p inside the record
 std::optional<size_t> KdfRecordOffset(const std::vector<uint8_t>& file) {
   TMainForm form;
   OpenInMemory(form, file);
-  if (!CheckTrailerMagic(form) || !form.Hardened) return std::nullopt;
+  if (!CheckTrailerMagic(form) || !form.Trailer.Hardened) return std::nullopt;
   ReadTrailerItems(form);
-  const int64_t at = form.ArchiveEnd.End - KdfRecordTail(form.NoticeEnd);
+  const int64_t at = form.ArchiveEnd.End - KdfRecordTail(form.Trailer.NoticeEnd);
   if (at < 0 || at + kKdfRecordSize > form.ArchiveEnd.End) return std::nullopt;
   return static_cast<size_t>(at);
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  fuzz::Require(CheckTrailerMagic(form) && !form.Hardened, "the fixed trailer has the plain magic");
+  fuzz::Require(CheckTrailerMagic(form) && !form.Trailer.Hardened, "the fixed trailer has the plain magic");
   fuzz::ReadTrailerItems(form);
   form.Password = fuzz::kWalkPassword;
   HashPassword(form, form.Password);

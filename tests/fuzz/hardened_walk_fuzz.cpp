@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  fuzz::Require(CheckTrailerMagic(form) && form.Hardened, "the fixed trailer has the hardened magic");
+  fuzz::Require(CheckTrailerMagic(form) && form.Trailer.Hardened, "the fixed trailer has the hardened magic");
   fuzz::ReadTrailerItems(form);
   form.Password = fuzz::kWalkPassword;
   form.HardenedKeys = fuzz::HardenedWalkKeys();

@@ -99,7 +99,7 @@ TKeyVerdict FormatVerdict(TMainForm& form, TFormatKeys& keys) {
   if (Argon2ParameterProblem({record->MemoryKiB, record->Passes, record->Lanes})) return TKeyVerdict::Refused;
   keys = SplitMaster(Master(*record, form.Password));
   const std::string label = "ombrix password check";
-  const int32_t magic = form.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
+  const int32_t magic = form.Trailer.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
   for (const std::string& checked : {label + Word(*entryCount) + Word(magic), label}) {
     const dad::Sha256Digest check = Hmac(keys.Check, checked);
     if (std::equal(check.begin(), check.end(), record->CheckValue.begin())) return TKeyVerdict::Match;
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::CapKdfCost(file)) return 0;
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  if (!CheckTrailerMagic(form) || !form.Hardened) return 0;
+  if (!CheckTrailerMagic(form) || !form.Trailer.Hardened) return 0;
   fuzz::ReadTrailerItems(form);
   form.Password = fuzz::kWalkPassword;
 

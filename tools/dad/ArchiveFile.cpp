@@ -76,15 +76,15 @@ int ArchiveFile::ReadTrailer(std::ostream& err) {
   }
   facts_.archiveEnd = form_.ArchiveEnd.End;
   facts_.certificateTableSize = form_.ArchiveEnd.CertificateTableSize;
-  facts_.setup = form_.SetupMode;
-  facts_.hardened = form_.Hardened;
+  facts_.setup = form_.Trailer.SetupMode;
+  facts_.hardened = form_.Trailer.Hardened;
   TAppearanceBytes record = DefaultAppearanceBytes();
   ReadAppearanceRecord(form_, record);
   facts_.appearance = ParseAppearance(record);
   TMemoryStream logo = ReadLogoBlock(form_);
   facts_.logo = FactsOfBlock(form_, kLogoHeaderTail, logo);
   TMemoryStream info = ReadInfoBlock(form_);
-  facts_.info = FactsOfBlock(form_, BlockHeaderTail(form_.LogoEnd), info);
+  facts_.info = FactsOfBlock(form_, BlockHeaderTail(form_.Trailer.LogoEnd), info);
   if (ReadLinkUrl(form_)) facts_.linkUrl = form_.LinkUrl;
   if (ReadLinkCaption(form_)) facts_.linkCaption = form_.LinkCaption;
   facts_.notice = ReadNotice(form_);
@@ -106,22 +106,22 @@ std::string ArchiveFile::CheckTrailer() {
     int64_t end, previousEnd, fixed;
   };
   const Step steps[] = {
-      {"the logo block", form_.LogoEnd, kAppearanceTail, kBlockHeaderSize},
-      {"the info block", form_.InfoEnd, form_.LogoEnd, kBlockHeaderSize},
-      {"the link URL", form_.UrlEnd, form_.InfoEnd, kWordSize},
-      {"the link caption", form_.CaptionEnd, form_.UrlEnd, kWordSize},
-      {"the notice", form_.NoticeEnd, form_.CaptionEnd, kWordSize},
+      {"the logo block", form_.Trailer.LogoEnd, kAppearanceTail, kBlockHeaderSize},
+      {"the info block", form_.Trailer.InfoEnd, form_.Trailer.LogoEnd, kBlockHeaderSize},
+      {"the link URL", form_.Trailer.UrlEnd, form_.Trailer.InfoEnd, kWordSize},
+      {"the link caption", form_.Trailer.CaptionEnd, form_.Trailer.UrlEnd, kWordSize},
+      {"the notice", form_.Trailer.NoticeEnd, form_.Trailer.CaptionEnd, kWordSize},
   };
   for (const Step& step : steps) {
     if (step.end < step.previousEnd + step.fixed || step.end > size) {
       return std::string(step.item) + " does not lie inside the file";
     }
   }
-  if (TableLengthTail(form_.NoticeEnd, form_.Hardened) > size) {
-    return form_.Hardened ? "the KDF record does not lie inside the file"
+  if (TableLengthTail(form_.Trailer.NoticeEnd, form_.Trailer.Hardened) > size) {
+    return form_.Trailer.Hardened ? "the KDF record does not lie inside the file"
                           : "the password digest does not lie inside the file";
   }
-  if (form_.Hardened) facts_.kdf = ReadKdfRecord(form_);
+  if (form_.Trailer.Hardened) facts_.kdf = ReadKdfRecord(form_);
   try {
     facts_.table = FindEntryTable(form_);
   } catch (const Exception&) {
@@ -150,7 +150,7 @@ int ArchiveFile::CheckHardened(std::ostream& err) {
 }
 
 int ArchiveFile::Unlock(const std::string& password, std::ostream& err) {
-  if (form_.Hardened) {
+  if (form_.Trailer.Hardened) {
     form_.Password = password;
     const int status = CheckHardened(err);
     if (status != kExitOk) return status;
