@@ -148,3 +148,18 @@ bool ReadLinkCaption(TMainForm& form) {
 }
 
 std::optional<std::string> ReadNotice(TMainForm& form) { return ReadText(form, form.Trailer.CaptionEnd, form.Trailer.NoticeEnd); }
+
+TTrailerFault ReadTrailer(TMainForm& form) {
+  TTrailer& trailer = form.Trailer;
+  const bool magic = CheckTrailerMagic(form);
+  ReadAppearanceRecord(form, trailer.Appearance);
+  trailer.LogoHeader = ReadBlockHeader(form, kLogoHeaderTail);
+  trailer.Logo = ReadLogoBlock(form).Bytes();
+  trailer.InfoHeader = ReadBlockHeader(form, BlockHeaderTail(trailer.LogoEnd));
+  trailer.Info = ReadInfoBlock(form).Bytes();
+  trailer.LinkUrl = ReadText(form, trailer.InfoEnd, trailer.UrlEnd);
+  trailer.LinkCaption = ReadText(form, trailer.UrlEnd, trailer.CaptionEnd);
+  trailer.Notice = ReadNotice(form);
+  if (form.ArchiveEnd.Fault != TArchiveEndFault::None) return TTrailerFault::CertificateTable;
+  return magic ? TTrailerFault::None : TTrailerFault::NoMagic;
+}

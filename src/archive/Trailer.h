@@ -21,7 +21,14 @@ bool OpenArchiveAt(TMainForm& form, const std::string& path);
 // The archive read from `stream` (bytes held in memory: the fuzz targets),
 // its ArchiveEnd worked out; ArchivePath and ExeFolder are left as they are.
 void OpenArchiveStream(TMainForm& form, std::unique_ptr<TStream> stream);
-// Sets SetupMode and Hardened; true for any of the four magic values.
+// Reads every item of the trailer into form.Trailer, in their fixed order, and
+// also where the magic is missing: each reader copes with any file. The
+// appearance record is read over form.Trailer.Appearance, which stays where
+// the file is too short to hold one. None for an archive, else why the file
+// is none.
+TTrailerFault ReadTrailer(TMainForm& form);
+// Sets Trailer.SetupMode and Trailer.Hardened; true for any of the four magic
+// values.
 bool CheckTrailerMagic(TMainForm& form);
 // Reads the 100 bytes over the caller's defaults, which stay when the file is
 // too short to hold a record. Always true.
