@@ -60,6 +60,7 @@ struct TMainForm {
   TArchiveEnd ArchiveEnd;
   std::string ExeFolder;
   TTrailer Trailer;
+  // The link the window shows and opens: the trailer's, or the default.
   std::string LinkUrl, LinkCaption;
 
   // State of a run.
