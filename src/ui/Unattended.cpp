@@ -20,22 +20,7 @@ namespace {
 // What a wrong password is told, as the window tells it.
 const char kChecksumError[] = "Pr\xFC\x66summenfehler";
 
-uint8_t ReadLanguage(TMainForm& form) {
-  TAppearanceBytes appearance = DefaultAppearanceBytes();
-  ReadAppearanceRecord(form, appearance);
-  return ParseAppearance(appearance).LanguageCode;
-}
-
-// The readers after the appearance record, in their order: each sets the tail
-// distance the next one needs, up to the notice, in front of which the
-// password digest lies. What they read is for the window.
-void ReadRestOfTrailer(TMainForm& form) {
-  ReadLogoBlock(form);
-  ReadInfoBlock(form);
-  ReadLinkUrl(form);
-  ReadLinkCaption(form);
-  ReadNotice(form);
-}
+uint8_t LanguageOf(const TMainForm& form) { return ParseAppearance(form.Trailer.Appearance).LanguageCode; }
 
 // The password as the window's run makes it from the typed text: in the
 // archive's code page, its escapes resolved. Empty when an escape is malformed.
@@ -109,8 +94,8 @@ std::optional<int> RefusedByKeyCheck(TMainForm& form, TRunReport& report) {
 int RunUnattended(const TSwitches& switches) {
   TMainForm form;
   OpenArchive(form);
-  const bool archive = CheckTrailerMagic(form);
-  TRunReport report(archive ? ReadLanguage(form) : 0);
+  const bool archive = ReadTrailer(form) == TTrailerFault::None;
+  TRunReport report(archive ? LanguageOf(form) : 0);
   if (switches.LogFile && !report.OpenLog(*switches.LogFile)) {
     report.Line("Protokolldatei nicht schreibbar: ", *switches.LogFile);
     return kExitBadSwitches;
@@ -124,7 +109,6 @@ int RunUnattended(const TSwitches& switches) {
     report.Line("Keine g\xFCltige Roreriderizaz-Datei");
     return kExitNoArchive;
   }
-  ReadRestOfTrailer(form);
 
   std::optional<std::string> password = switches.Password;
   if (switches.PasswordFile && !(password = platform::ReadFirstLine(*switches.PasswordFile))) {
@@ -163,5 +147,5 @@ std::string SwitchesHelp(uint8_t language) {
 uint8_t PackageLanguage() {
   TMainForm form;
   OpenArchive(form);
-  return CheckTrailerMagic(form) ? ReadLanguage(form) : 0;
+  return ReadTrailer(form) == TTrailerFault::None ? LanguageOf(form) : 0;
 }
