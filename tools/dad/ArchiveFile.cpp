@@ -12,12 +12,11 @@ namespace dad {
 namespace {
 
 // The header's words and what the reader made of the block.
-BlockFacts FactsOfBlock(TMainForm& form, int64_t headerTail, const TMemoryStream& inflated) {
+BlockFacts FactsOfBlock(const TBlockHeader& header, const std::vector<uint8_t>& inflated) {
   BlockFacts block;
-  const TBlockHeader header = ReadBlockHeader(form, headerTail);
   block.plainSize = header.PlainSize;
   block.compressedSize = header.CompressedSize;
-  block.inflatedSize = static_cast<int64_t>(inflated.Bytes().size());
+  block.inflatedSize = static_cast<int64_t>(inflated.size());
   block.damaged = block.inflatedSize == 0 && (block.plainSize != 0 || block.compressedSize != 0);
   return block;
 }
@@ -56,38 +55,37 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
     err << Prefix() << "cannot read the file\n";
     return kExitUsage;
   }
-  return ReadTrailer(err);
+  return ReadFacts(err);
 }
 
 int ArchiveFile::OpenStream(const std::string& name, std::unique_ptr<TStream> stream, std::ostream& err) {
   hostPath_ = name;
   OpenArchiveStream(form_, std::move(stream));
-  return ReadTrailer(err);
+  return ReadFacts(err);
 }
 
-int ArchiveFile::ReadTrailer(std::ostream& err) {
-  if (form_.ArchiveEnd.Fault != TArchiveEndFault::None) {
-    err << Prefix() << "not an archive (" << FaultText(form_.ArchiveEnd.Fault) << ")\n";
-    return kExitNotArchive;
+int ArchiveFile::ReadFacts(std::ostream& err) {
+  switch (ReadTrailer(form_)) {
+    case TTrailerFault::CertificateTable:
+      err << Prefix() << "not an archive (" << FaultText(form_.ArchiveEnd.Fault) << ")\n";
+      return kExitNotArchive;
+    case TTrailerFault::NoMagic:
+      err << Prefix() << "not an archive (no archive trailer at its end)\n";
+      return kExitNotArchive;
+    case TTrailerFault::None:
+      break;
   }
-  if (!CheckTrailerMagic(form_)) {
-    err << Prefix() << "not an archive (no archive trailer at its end)\n";
-    return kExitNotArchive;
-  }
+  const TTrailer& trailer = form_.Trailer;
   facts_.archiveEnd = form_.ArchiveEnd.End;
   facts_.certificateTableSize = form_.ArchiveEnd.CertificateTableSize;
-  facts_.setup = form_.Trailer.SetupMode;
-  facts_.hardened = form_.Trailer.Hardened;
-  TAppearanceBytes record = DefaultAppearanceBytes();
-  ReadAppearanceRecord(form_, record);
-  facts_.appearance = ParseAppearance(record);
-  TMemoryStream logo = ReadLogoBlock(form_);
-  facts_.logo = FactsOfBlock(form_, kLogoHeaderTail, logo);
-  TMemoryStream info = ReadInfoBlock(form_);
-  facts_.info = FactsOfBlock(form_, BlockHeaderTail(form_.Trailer.LogoEnd), info);
-  if (ReadLinkUrl(form_)) facts_.linkUrl = form_.LinkUrl;
-  if (ReadLinkCaption(form_)) facts_.linkCaption = form_.LinkCaption;
-  facts_.notice = ReadNotice(form_);
+  facts_.setup = trailer.SetupMode;
+  facts_.hardened = trailer.Hardened;
+  facts_.appearance = ParseAppearance(trailer.Appearance);
+  facts_.logo = FactsOfBlock(trailer.LogoHeader, trailer.Logo);
+  facts_.info = FactsOfBlock(trailer.InfoHeader, trailer.Info);
+  facts_.linkUrl = trailer.LinkUrl;
+  facts_.linkCaption = trailer.LinkCaption;
+  facts_.notice = trailer.Notice;
   std::string damage = CheckTrailer();
   if (!damage.empty()) {
     err << Prefix() << "damaged archive: " << damage << "\n";
