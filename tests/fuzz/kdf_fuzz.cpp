@@ -114,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::CapKdfCost(file)) return 0;
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  if (!CheckTrailerMagic(form) || !form.Trailer.Hardened) return 0;
-  fuzz::ReadTrailerItems(form);
+  if (ReadTrailer(form) != TTrailerFault::None || !form.Trailer.Hardened) return 0;
   form.Password = fuzz::kWalkPassword;
 
   const TKeyVerdict verdict = CheckHardenedPassword(form);
