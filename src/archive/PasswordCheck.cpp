@@ -73,6 +73,12 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
   return TKeyVerdict::Match;
 }
 
+TKeyVerdict UnlockArchive(TMainForm& form, const TArgon2Progress& progress) {
+  if (form.Trailer.Hardened) return CheckHardenedPassword(form, progress);
+  HashPassword(form, form.Password);
+  return CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch;
+}
+
 TEntryKeys EntryKeysOf(const TMainForm& form) {
   if (form.Trailer.Hardened) return form.HardenedKeys;
   TEntryKeys keys;
