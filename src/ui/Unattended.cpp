@@ -74,10 +74,7 @@ int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
 // the run's exit status, its line told. The hardened form derives the key
 // (Argon2id, up to seconds), which the end of the session stops.
 std::optional<int> RefusedByKeyCheck(TMainForm& form, TRunReport& report) {
-  const TKeyVerdict verdict =
-      form.Trailer.Hardened ? CheckHardenedPassword(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })
-                    : (CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch);
-  switch (verdict) {
+  switch (UnlockArchive(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })) {
     case TKeyVerdict::Match: return std::nullopt;
     case TKeyVerdict::Mismatch: report.Line(kChecksumError); return kExitPassword;
     case TKeyVerdict::Refused: report.Line("Keine g\xFCltige Roreriderizaz-Datei"); return kExitNoArchive;
@@ -120,7 +117,6 @@ int RunUnattended(const TSwitches& switches) {
     return kExitPassword;
   }
   form.Password = PreparedPassword(*password);
-  HashPassword(form, form.Password);
   // The window makes the destination before it checks the password; here a
   // wrong password leaves nothing behind.
   if (form.Password.empty()) {
