@@ -128,9 +128,9 @@ std::string ArchiveFile::CheckTrailer() {
   return "";
 }
 
-// Why the hardened check did not let the password through, and the status.
-int ArchiveFile::CheckHardened(std::ostream& err) {
-  switch (CheckHardenedPassword(form_)) {
+// Why the password check did not let the password through, and the status.
+int ArchiveFile::CheckPassword(std::ostream& err) {
+  switch (UnlockArchive(form_)) {
     case TKeyVerdict::Match:
       return kExitOk;
     case TKeyVerdict::Mismatch:
@@ -148,18 +148,9 @@ int ArchiveFile::CheckHardened(std::ostream& err) {
 }
 
 int ArchiveFile::Unlock(const std::string& password, std::ostream& err) {
-  if (form_.Trailer.Hardened) {
-    form_.Password = password;
-    const int status = CheckHardened(err);
-    if (status != kExitOk) return status;
-  } else {
-    HashPassword(form_, password);
-    if (!CheckPasswordDigest(form_)) {
-      err << Prefix() << "wrong password\n";
-      return kExitWrongPassword;
-    }
-    form_.Password = password;
-  }
+  form_.Password = password;
+  const int status = CheckPassword(err);
+  if (status != kExitOk) return status;
   try {
     entries_ = ReadEntryRecords(form_, facts_.table, Keys());
   } catch (const std::exception& error) {

@@ -70,7 +70,7 @@ class ArchiveFile {
  private:
   int ReadFacts(std::ostream& err);
   std::string CheckTrailer();
-  int CheckHardened(std::ostream& err);
+  int CheckPassword(std::ostream& err);
 
   std::string hostPath_;
   TMainForm form_;
