@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(ReadTrailer(form) == TTrailerFault::None && !form.Trailer.Hardened,
                 "the fixed trailer has the plain magic");
   form.Password = fuzz::kWalkPassword;
-  HashPassword(form, form.Password);
-  fuzz::Require(CheckPasswordDigest(form), "the fixed trailer holds the password's digest");
+  fuzz::Require(UnlockArchive(form) == TKeyVerdict::Match, "the fixed trailer holds the password's digest");
   fuzz::WalkAndCheck(form, "C:\\Ziel");
   return 0;
 }

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadTrailer(form) != TTrailerFault::None || !form.Trailer.Hardened) return 0;
   form.Password = fuzz::kWalkPassword;
 
-  const TKeyVerdict verdict = CheckHardenedPassword(form);
+  const TKeyVerdict verdict = UnlockArchive(form);
   fuzz::Require(verdict != TKeyVerdict::OutOfMemory && verdict != TKeyVerdict::Stopped,
                 "a derivation within the cap has its memory and runs to its end");
   TFormatKeys keys;
