@@ -38,8 +38,8 @@ TEntryTablePlace FindEntryTable(TMainForm& form) {
   TStream& archive = *form.ArchiveStream;
   const int64_t size = form.ArchiveEnd.End;
   TEntryTablePlace table;
-  table.Hardened = form.Hardened;
-  table.End = size - TableLengthTail(form.NoticeEnd, table.Hardened);
+  table.Hardened = form.Trailer.Hardened;
+  table.End = size - TableLengthTail(form.Trailer.NoticeEnd, table.Hardened);
   if (table.End < 0 || table.End + kWordSize > size) DamagedTable();
   archive.SetPosition(table.End);
   table.Length = ReadInt32(archive);

@@ -14,6 +14,7 @@
 
 #include "archive/ArchiveEnd.h"
 #include "archive/EntryKeys.h"
+#include "archive/TrailerRecord.h"
 #include "base/DecompressionStream.h"
 #include "base/Stream.h"
 #include "crypto/DecryptStream.h"
@@ -90,9 +91,8 @@ struct TMainForm {
   // point every tail distance counts from. Nothing at or past it is read.
   TArchiveEnd ArchiveEnd;
   std::string ExeFolder;
-  bool SetupMode = false;
-  bool Hardened = false;  // the hardened form's magic (archive/Format.h)
-  int32_t LogoEnd = 0, InfoEnd = 0, UrlEnd = 0, CaptionEnd = 0, NoticeEnd = 0;
+  TTrailer Trailer;
+  // The link the window shows and opens: the trailer's, or the default.
   std::string LinkUrl, LinkCaption;
 
   // State of a run.

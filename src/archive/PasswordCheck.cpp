@@ -19,13 +19,13 @@ bool HashPassword(TMainForm& form, const std::string& password) {
 }
 
 bool CheckPasswordDigest(TMainForm& form) {
-  std::optional<std::string> stored = ReadTailBytes(form, DigestTail(form.NoticeEnd), kDigestSize);
+  std::optional<std::string> stored = ReadTailBytes(form, DigestTail(form.Trailer.NoticeEnd), kDigestSize);
   return stored && std::equal(stored->begin(), stored->end(), form.PasswordDigest.begin(),
                               [](char s, uint8_t d) { return static_cast<uint8_t>(s) == d; });
 }
 
 std::optional<TKdfRecord> ReadKdfRecord(TMainForm& form) {
-  std::optional<std::string> bytes = ReadTailBytes(form, KdfRecordTail(form.NoticeEnd), kKdfRecordSize);
+  std::optional<std::string> bytes = ReadTailBytes(form, KdfRecordTail(form.Trailer.NoticeEnd), kKdfRecordSize);
   if (!bytes) return std::nullopt;
   return DecodeKdfRecord(reinterpret_cast<const uint8_t*>(bytes->data()));
 }
@@ -63,7 +63,7 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
   TEntryKeys keys = SplitMasterKey(master);
   keys.TaggedEntryCount = *entryCount;
   std::fill(master, master + sizeof master, 0);
-  const int32_t magic = form.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
+  const int32_t magic = form.Trailer.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
   const TSha256Digest check = CheckValueOf(keys, *entryCount, magic);
   const TSha256Digest earlier = EarlierCheckValueOf(keys);
   if (!TagsEqual(check.data(), record->CheckValue.data(), check.size()) &&
@@ -73,8 +73,14 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
   return TKeyVerdict::Match;
 }
 
+TKeyVerdict UnlockArchive(TMainForm& form, const TArgon2Progress& progress) {
+  if (form.Trailer.Hardened) return CheckHardenedPassword(form, progress);
+  HashPassword(form, form.Password);
+  return CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch;
+}
+
 TEntryKeys EntryKeysOf(const TMainForm& form) {
-  if (form.Hardened) return form.HardenedKeys;
+  if (form.Trailer.Hardened) return form.HardenedKeys;
   TEntryKeys keys;
   keys.Cipher = MakeKeyBlock(form.Password);
   return keys;

@@ -32,6 +32,12 @@ TKeyVerdict CheckHardenedPassword(TMainForm& form, const TArgon2Progress& progre
 // The KDF record, when it lies wholly inside the file.
 std::optional<TKdfRecord> ReadKdfRecord(TMainForm& form);
 
+// Whether form.Password (prepared) opens the archive read into form.Trailer,
+// in either form: the digest of today's form (Match or Mismatch), or the
+// hardened check (CheckHardenedPassword, `progress` following the
+// derivation). After a Match, EntryKeysOf(form) gives the keys.
+TKeyVerdict UnlockArchive(TMainForm& form, const TArgon2Progress& progress = nullptr);
+
 // The keys the entries are read with: the key block of form.Password, or the
 // hardened keys.
 TEntryKeys EntryKeysOf(const TMainForm& form);

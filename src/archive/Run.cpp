@@ -98,14 +98,16 @@ void ShowWrongPassword(TMainForm& form) {
   if (++form.FailedAttempts >= kAttemptLimit) RequestClose(form);
 }
 
-// Argon2id takes about a second and holds its memory meanwhile: the status
-// says so, the bar follows it, and the window's messages are let through.
-TKeyVerdict DeriveKeysShown(TMainForm& form) {
+// The password check. The hardened form's Argon2id takes about a second and
+// holds its memory meanwhile: the status says so, the bar follows it, and the
+// window's messages are let through.
+TKeyVerdict UnlockShown(TMainForm& form) {
+  if (!form.Trailer.Hardened) return UnlockArchive(form);
   const std::string status = ControlText(form.StatusLabel);
   ShowControl(form.StatusLabel);
   SetControlText(form.StatusLabel, Localized(form, "Schl\xFCssel wird berechnet"));
   platform::LetMessagesThrough();
-  const TKeyVerdict verdict = CheckHardenedPassword(form, [&form](uint64_t done, uint64_t total) {
+  const TKeyVerdict verdict = UnlockArchive(form, [&form](uint64_t done, uint64_t total) {
     SetBarPosition(form.ProgressBar, Percent(static_cast<int64_t>(done), static_cast<int64_t>(total)));
     platform::LetMessagesThrough();
     return !form.SessionEnding;
@@ -115,10 +117,10 @@ TKeyVerdict DeriveKeysShown(TMainForm& form) {
   return verdict;
 }
 
-// The hardened form's check: a wrong password as today's, a record beyond the
-// bounds as a file that is not an archive.
-bool HardenedPasswordAccepted(TMainForm& form) {
-  switch (DeriveKeysShown(form)) {
+// A wrong password, in either form, as today's; a KDF record beyond the bounds
+// as a file that is not an archive.
+bool PasswordAccepted(TMainForm& form) {
+  switch (UnlockShown(form)) {
     case TKeyVerdict::Match:
       return true;
     case TKeyVerdict::Mismatch:
@@ -154,7 +156,6 @@ void RunExtraction(TMainForm& form) {
   form.Password = PreparePassword(platform::Utf8ToArchiveText(ControlText(form.PasswordEdit)));
   // A malformed escape empties the password: the run ends without a word.
   if (form.Password.empty()) return;
-  HashPassword(form, form.Password);
   ResolveDestination(form, ControlText(form.DestinationEdit));
 
   TArchiveRewind rewind(form);
@@ -162,12 +163,7 @@ void RunExtraction(TMainForm& form) {
     ShowRunError(form, Localized(form, "Keine g\xFCltige Roreriderizaz-Datei"));
     return;
   }
-  if (form.Hardened) {
-    if (!HardenedPasswordAccepted(form)) return;
-  } else if (!CheckPasswordDigest(form)) {
-    ShowWrongPassword(form);
-    return;
-  }
+  if (!PasswordAccepted(form)) return;
   ExtractAndFinish(form);
   // The window is idle again, also where it stays open: Cancel exits.
   SetControlText(form.CancelButton, Localized(form, "Beenden"));
@@ -176,7 +172,7 @@ void RunExtraction(TMainForm& form) {
 
 // "." and ".." both mean the current folder itself.
 void ResolveDestination(TMainForm& form, const std::string& typed) {
-  if (form.SetupMode) {
+  if (form.Trailer.SetupMode) {
     form.Destination = PrepareSetupFolder(form);
   } else {
     form.Destination = typed == "." || typed == ".." ? platform::CurrentFolder() : typed;

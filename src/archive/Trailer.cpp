@@ -1,6 +1,7 @@
 #include "archive/Trailer.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -42,27 +43,45 @@ bool Inflate(TMemoryStream& packed, int32_t plainSize, TMemoryStream& plain) {
   }
 }
 
+// The block header whose first byte lies at tail distance `headerTail`; a word
+// that does not lie inside the file reads as 0.
+TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail) {
+  std::array<uint8_t, kBlockHeaderSize> bytes{};
+  // Word by word: a header cut by the start of the file keeps the words inside it.
+  for (int32_t offset = 0; offset < kBlockHeaderSize; offset += kWordSize) {
+    StoreLe32(&bytes[offset], static_cast<uint32_t>(ReadWordAt(form, headerTail - offset)));
+  }
+  return DecodeBlockHeader(bytes);
+}
+
 // A block: zlib data in front of its 16-byte header, whose first byte lies at
-// `headerTail`. Sets `blockEnd` from the stored CompressedSize, whatever it is.
-// Empty when a size is not positive, the data is not inside the file, or it
-// does not inflate to PlainSize bytes.
-TMemoryStream ReadBlock(TMainForm& form, int64_t headerTail, int32_t& blockEnd) {
-  const TBlockHeader header = ReadBlockHeader(form, headerTail);
+// `headerTail`. Sets `header` as stored and `blockEnd` from its CompressedSize,
+// whatever it is. Empty when a size is not positive, the data is not inside
+// the file, or it does not inflate to PlainSize bytes.
+std::vector<uint8_t> ReadBlock(TMainForm& form, int64_t headerTail, TBlockHeader& header, int32_t& blockEnd) {
+  header = ReadBlockHeader(form, headerTail);
   const int32_t plainSize = header.PlainSize, compressedSize = header.CompressedSize;
   int64_t dataTail = headerTail + compressedSize;
   blockEnd = TailDistance(dataTail);
 
-  TMemoryStream plain;
-  if (plainSize <= 0 || compressedSize <= 0) return plain;
+  if (plainSize <= 0 || compressedSize <= 0) return {};
   std::optional<std::string> data = ReadTailBytes(form, dataTail, compressedSize);
-  if (!data) return plain;
+  if (!data) return {};
   TMemoryStream packed;
   packed.Write(data->data(), compressedSize);
   data.reset();
   packed.SetPosition(0);
-  if (!Inflate(packed, plainSize, plain)) plain.Clear();
-  plain.SetPosition(0);
-  return plain;
+  TMemoryStream plain;
+  if (!Inflate(packed, plainSize, plain)) return {};
+  return plain.Bytes();
+}
+
+// Reads the 100 bytes over `record`, which stays as it is when the file is too
+// short to hold them.
+void ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
+  if (std::optional<std::string> bytes = ReadTailBytes(form, kAppearanceTail, kAppearanceSize)) {
+    std::copy(bytes->begin(), bytes->end(), record.begin());
+  }
 }
 
 // A text whose length word lies in front of `previousEnd`. Sets `textEnd` from
@@ -92,15 +111,6 @@ std::optional<std::string> ReadTailBytes(TMainForm& form, int64_t tail, int32_t 
   return bytes;
 }
 
-TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail) {
-  std::array<uint8_t, kBlockHeaderSize> bytes{};
-  // Word by word: a header cut by the start of the file keeps the words inside it.
-  for (int32_t offset = 0; offset < kBlockHeaderSize; offset += kWordSize) {
-    StoreLe32(&bytes[offset], static_cast<uint32_t>(ReadWordAt(form, headerTail - offset)));
-  }
-  return DecodeBlockHeader(bytes);
-}
-
 void OpenArchive(TMainForm& form) { OpenArchiveAt(form, platform::ProgramFilePath()); }
 
 bool OpenArchiveAt(TMainForm& form, const std::string& path) {
@@ -119,32 +129,20 @@ void OpenArchiveStream(TMainForm& form, std::unique_ptr<TStream> stream) {
 
 bool CheckTrailerMagic(TMainForm& form) {
   int32_t magic = ReadWordAt(form, kMagicTail);
-  form.SetupMode = magic == DAD_MAGIC_SETUP || magic == DAD_MAGIC_HARDENED_SETUP;
-  form.Hardened = magic == DAD_MAGIC_HARDENED_PLAIN || magic == DAD_MAGIC_HARDENED_SETUP;
+  form.Trailer.SetupMode = magic == DAD_MAGIC_SETUP || magic == DAD_MAGIC_HARDENED_SETUP;
+  form.Trailer.Hardened = magic == DAD_MAGIC_HARDENED_PLAIN || magic == DAD_MAGIC_HARDENED_SETUP;
   return IsArchiveMagic(magic);
 }
 
-bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record) {
-  if (std::optional<std::string> bytes = ReadTailBytes(form, kAppearanceTail, kAppearanceSize)) {
-    std::copy(bytes->begin(), bytes->end(), record.begin());
-  }
-  return true;
+TTrailerFault ReadTrailer(TMainForm& form) {
+  TTrailer& trailer = form.Trailer;
+  const bool magic = CheckTrailerMagic(form);
+  ReadAppearanceRecord(form, trailer.Appearance);
+  trailer.Logo = ReadBlock(form, kLogoHeaderTail, trailer.LogoHeader, trailer.LogoEnd);
+  trailer.Info = ReadBlock(form, BlockHeaderTail(trailer.LogoEnd), trailer.InfoHeader, trailer.InfoEnd);
+  trailer.LinkUrl = ReadText(form, trailer.InfoEnd, trailer.UrlEnd);
+  trailer.LinkCaption = ReadText(form, trailer.UrlEnd, trailer.CaptionEnd);
+  trailer.Notice = ReadText(form, trailer.CaptionEnd, trailer.NoticeEnd);
+  if (form.ArchiveEnd.Fault != TArchiveEndFault::None) return TTrailerFault::CertificateTable;
+  return magic ? TTrailerFault::None : TTrailerFault::NoMagic;
 }
-
-TMemoryStream ReadLogoBlock(TMainForm& form) { return ReadBlock(form, kLogoHeaderTail, form.LogoEnd); }
-
-TMemoryStream ReadInfoBlock(TMainForm& form) { return ReadBlock(form, BlockHeaderTail(form.LogoEnd), form.InfoEnd); }
-
-bool ReadLinkUrl(TMainForm& form) {
-  std::optional<std::string> url = ReadText(form, form.InfoEnd, form.UrlEnd);
-  if (url) form.LinkUrl = *url;
-  return url.has_value();
-}
-
-bool ReadLinkCaption(TMainForm& form) {
-  std::optional<std::string> caption = ReadText(form, form.UrlEnd, form.CaptionEnd);
-  if (caption) form.LinkCaption = *caption;
-  return caption.has_value();
-}
-
-std::optional<std::string> ReadNotice(TMainForm& form) { return ReadText(form, form.CaptionEnd, form.NoticeEnd); }

@@ -1,8 +1,8 @@
-// The trailer readers, run in the order of the items from the end of the archive
-// (archive/Format.h), each one needing the tail distance the one before it set.
+// Opening an archive and reading its trailer: the items from the end of the
+// archive (archive/Format.h), read in their order, each one needing the tail
+// distance the one before it set.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,28 +21,17 @@ bool OpenArchiveAt(TMainForm& form, const std::string& path);
 // The archive read from `stream` (bytes held in memory: the fuzz targets),
 // its ArchiveEnd worked out; ArchivePath and ExeFolder are left as they are.
 void OpenArchiveStream(TMainForm& form, std::unique_ptr<TStream> stream);
-// Sets SetupMode and Hardened; true for any of the four magic values.
-bool CheckTrailerMagic(TMainForm& form);
-// Reads the 100 bytes over the caller's defaults, which stay when the file is
-// too short to hold a record. Always true.
-bool ReadAppearanceRecord(TMainForm& form, TAppearanceBytes& record);
-// The inflated logo (BMP bytes) / info (RTF), PlainSize bytes of it. Empty when
-// PlainSize or CompressedSize is not positive, the data reaches before the
-// start of the file, or it does not inflate to PlainSize bytes. Set LogoEnd /
-// InfoEnd from the stored words, whatever they are.
-TMemoryStream ReadLogoBlock(TMainForm& form);
-TMemoryStream ReadInfoBlock(TMainForm& form);
-// A text is absent when its length is not positive or it reaches before the
-// start of the file; a zero byte ends it. Set UrlEnd / CaptionEnd from the
-// stored length, whatever it is; set LinkUrl / LinkCaption when present.
-bool ReadLinkUrl(TMainForm& form);
-bool ReadLinkCaption(TMainForm& form);
-// Sets NoticeEnd likewise; the notice text when present.
-std::optional<std::string> ReadNotice(TMainForm& form);
 
-// The block header whose first byte lies at tail distance `headerTail`; a word
-// that does not lie inside the file reads as 0.
-TBlockHeader ReadBlockHeader(TMainForm& form, int64_t headerTail);
+// Reads every item of the trailer into form.Trailer (archive/TrailerRecord.h),
+// in their fixed order, and also where the magic is missing: each reader copes
+// with any file. The appearance record is read over form.Trailer.Appearance,
+// which stays where the file is too short to hold one. Stored sizes are tested
+// against the file before anything is allocated for them. None for an
+// archive, else why the file is none.
+TTrailerFault ReadTrailer(TMainForm& form);
+// Sets Trailer.SetupMode and Trailer.Hardened; true for any of the four magic
+// values.
+bool CheckTrailerMagic(TMainForm& form);
 
 // The `length` bytes at tail distance `tail` from the archive's end, when they
 // lie wholly in front of it and arrive whole; nothing otherwise. Stored lengths

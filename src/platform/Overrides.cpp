@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ uint32_t (*clockOverride)() = nullptr;
 std::string programOverride;
 std::string tempOverride;
 std::string commandLineOverride;
+ArchiveCodePage codePageOverride;
 
 std::function<void(const std::string&)>& ConsoleHandler() {
   static std::function<void(const std::string&)> handler;
@@ -71,5 +73,15 @@ void OverrideConsoleOutput(std::function<void(const std::string&)> handler) { Co
 bool SessionEnding() { return SessionHandler() ? SessionHandler()() : SystemSessionEnding(); }
 
 void OverrideSessionEnding(std::function<bool()> handler) { SessionHandler() = std::move(handler); }
+
+std::string ArchiveTextToUtf8(const std::string& text) {
+  return codePageOverride.toUtf8 != nullptr ? codePageOverride.toUtf8(text) : SystemArchiveTextToUtf8(text);
+}
+
+std::string Utf8ToArchiveText(const std::string& utf8) {
+  return codePageOverride.fromUtf8 != nullptr ? codePageOverride.fromUtf8(utf8) : SystemUtf8ToArchiveText(utf8);
+}
+
+void OverrideArchiveCodePage(const ArchiveCodePage& codePage) { codePageOverride = codePage; }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "ui/Startup.h"
 
+#include <vector>
+
 #include "archive/Trailer.h"
 #include "archive/FormControls.h"
 #include "platform/Controls.h"
@@ -19,21 +21,21 @@ void EnterSetupMode(TMainForm& form) {
 }
 
 void LoadLogoAndInfo(TMainForm& form) {
-  TMemoryStream logo = ReadLogoBlock(form);
-  if (logo.Size() > 0) form.LogoBitmap.LoadFromBytes(logo.Memory(), logo.Bytes().size());
-  TMemoryStream info = ReadInfoBlock(form);
-  if (info.Size() > 0) form.InfoView->LoadRichText(std::string(info.Bytes().begin(), info.Bytes().end()), true);
+  const std::vector<uint8_t>& logo = form.Trailer.Logo;
+  if (!logo.empty()) form.LogoBitmap.LoadFromBytes(logo.data(), logo.size());
+  const std::vector<uint8_t>& info = form.Trailer.Info;
+  if (!info.empty()) form.InfoView->LoadRichText(std::string(info.begin(), info.end()), true);
 }
 
 void SetLink(TMainForm& form) {
-  if (!ReadLinkUrl(form)) form.LinkUrl = kDefaultLinkUrl;
-  if (!ReadLinkCaption(form)) form.LinkCaption = DefaultLinkCaption();
+  form.LinkUrl = form.Trailer.LinkUrl.value_or(kDefaultLinkUrl);
+  form.LinkCaption = form.Trailer.LinkCaption.value_or(DefaultLinkCaption());
   form.LinkLabel->SetText(platform::ArchiveTextToUtf8(form.LinkCaption));
 }
 
 // False when the archive has a notice and the user did not answer Yes.
 bool NoticeAccepted(TMainForm& form) {
-  std::optional<std::string> notice = ReadNotice(form);
+  const std::optional<std::string>& notice = form.Trailer.Notice;
   if (!notice) return true;
   int answer = platform::ShowMessageBox(nullptr, platform::ArchiveTextToUtf8(*notice), Localized(form, "Hinweis"),
                                         platform::kMbYesNo | platform::kMbIconQuestion);
@@ -48,11 +50,9 @@ void AppendAboutText(TMainForm& form) {
 
 // Reads the trailer into the window; false when the window is to close.
 bool DressFromArchive(TMainForm& form) {
-  TAppearanceBytes appearance = DefaultAppearanceBytes();
-  if (!CheckTrailerMagic(form)) return false;
-  if (!ReadAppearanceRecord(form, appearance)) return false;
-  ApplyAppearance(form, ParseAppearance(appearance));
-  if (form.SetupMode) EnterSetupMode(form);
+  if (ReadTrailer(form) != TTrailerFault::None) return false;
+  ApplyAppearance(form, ParseAppearance(form.Trailer.Appearance));
+  if (form.Trailer.SetupMode) EnterSetupMode(form);
   LoadLogoAndInfo(form);
   SetLink(form);
   if (!NoticeAccepted(form)) return false;

@@ -8,9 +8,8 @@
 #include "archive/MainForm.h"
 
 // Runs once, before the window is shown. False, with no message, for a missing
-// magic (no archive, or a certificate table that is not well formed), an
-// unreadable appearance record or a declined notice: the program then ends
-// without showing the window.
+// magic (no archive, or a certificate table that is not well formed) or a
+// declined notice: the program then ends without showing the window.
 bool StartupSequence(TMainForm& form);
 
 // The rich-text document appended below the info text: seven lines joined by

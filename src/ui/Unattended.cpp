@@ -20,22 +20,7 @@ namespace {
 // What a wrong password is told, as the window tells it.
 const char kChecksumError[] = "Pr\xFC\x66summenfehler";
 
-uint8_t ReadLanguage(TMainForm& form) {
-  TAppearanceBytes appearance = DefaultAppearanceBytes();
-  ReadAppearanceRecord(form, appearance);
-  return ParseAppearance(appearance).LanguageCode;
-}
-
-// The readers after the appearance record, in their order: each sets the tail
-// distance the next one needs, up to the notice, in front of which the
-// password digest lies. What they read is for the window.
-void ReadRestOfTrailer(TMainForm& form) {
-  ReadLogoBlock(form);
-  ReadInfoBlock(form);
-  ReadLinkUrl(form);
-  ReadLinkCaption(form);
-  ReadNotice(form);
-}
+uint8_t LanguageOf(const TMainForm& form) { return ParseAppearance(form.Trailer.Appearance).LanguageCode; }
 
 // The password as the window's run makes it from the typed text: in the
 // archive's code page, its escapes resolved. Empty when an escape is malformed.
@@ -89,10 +74,7 @@ int Extract(TMainForm& form, const TSwitches& switches, TRunReport& report) {
 // the run's exit status, its line told. The hardened form derives the key
 // (Argon2id, up to seconds), which the end of the session stops.
 std::optional<int> RefusedByKeyCheck(TMainForm& form, TRunReport& report) {
-  const TKeyVerdict verdict =
-      form.Hardened ? CheckHardenedPassword(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })
-                    : (CheckPasswordDigest(form) ? TKeyVerdict::Match : TKeyVerdict::Mismatch);
-  switch (verdict) {
+  switch (UnlockArchive(form, [](uint64_t, uint64_t) { return !platform::SessionEnding(); })) {
     case TKeyVerdict::Match: return std::nullopt;
     case TKeyVerdict::Mismatch: report.Line(kChecksumError); return kExitPassword;
     case TKeyVerdict::Refused: report.Line("Keine g\xFCltige Roreriderizaz-Datei"); return kExitNoArchive;
@@ -109,8 +91,8 @@ std::optional<int> RefusedByKeyCheck(TMainForm& form, TRunReport& report) {
 int RunUnattended(const TSwitches& switches) {
   TMainForm form;
   OpenArchive(form);
-  const bool archive = CheckTrailerMagic(form);
-  TRunReport report(archive ? ReadLanguage(form) : 0);
+  const bool archive = ReadTrailer(form) == TTrailerFault::None;
+  TRunReport report(archive ? LanguageOf(form) : 0);
   if (switches.LogFile && !report.OpenLog(*switches.LogFile)) {
     report.Line("Protokolldatei nicht schreibbar: ", *switches.LogFile);
     return kExitBadSwitches;
@@ -124,7 +106,6 @@ int RunUnattended(const TSwitches& switches) {
     report.Line("Keine g\xFCltige Roreriderizaz-Datei");
     return kExitNoArchive;
   }
-  ReadRestOfTrailer(form);
 
   std::optional<std::string> password = switches.Password;
   if (switches.PasswordFile && !(password = platform::ReadFirstLine(*switches.PasswordFile))) {
@@ -136,7 +117,6 @@ int RunUnattended(const TSwitches& switches) {
     return kExitPassword;
   }
   form.Password = PreparedPassword(*password);
-  HashPassword(form, form.Password);
   // The window makes the destination before it checks the password; here a
   // wrong password leaves nothing behind.
   if (form.Password.empty()) {
@@ -149,7 +129,7 @@ int RunUnattended(const TSwitches& switches) {
   // The window falls back to the package's folder; a script asked for this
   // one, and writing elsewhere would be a surprise it may never notice.
   if (!form.DestinationExists) {
-    report.Line("Zielordner kann nicht angelegt werden: ", form.SetupMode ? form.ExeFolder : form.Destination);
+    report.Line("Zielordner kann nicht angelegt werden: ", form.Trailer.SetupMode ? form.ExeFolder : form.Destination);
     return kExitBadSwitches;
   }
   return Extract(form, switches, report);
@@ -163,5 +143,5 @@ std::string SwitchesHelp(uint8_t language) {
 uint8_t PackageLanguage() {
   TMainForm form;
   OpenArchive(form);
-  return CheckTrailerMagic(form) ? ReadLanguage(form) : 0;
+  return ReadTrailer(form) == TTrailerFault::None ? LanguageOf(form) : 0;
 }

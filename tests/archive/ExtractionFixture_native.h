@@ -53,7 +53,7 @@ class ExtractionTest : public testing::Test {
     dad::ArchiveLayout layout = dad::WriteArchive(spec, path);
     form.ArchiveStream = std::make_unique<TFileStream>(path, TFileStream::Mode::OpenRead);
     form.ArchiveEnd = FindArchiveEnd(*form.ArchiveStream);
-    form.NoticeEnd = layout.noticeEnd;
+    form.Trailer.NoticeEnd = layout.noticeEnd;
     form.ExeFolder = temp_->Path() + "\\exe\\";
     return layout;
   }

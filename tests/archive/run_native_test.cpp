@@ -361,7 +361,7 @@ TEST_F(Run, SetupModeExtractsIntoTheSetupFolderAndRunsTheMarkedFile) {
   spec.entries[1].runAfter = true;
   spec.magic = dad::kMagicSetup;
   Prepare(spec, "geheim", Folder("typed"));
-  form_->SetupMode = true;  // as the magic read at startup set it
+  form_->Trailer.SetupMode = true;  // as the magic read at startup set it
 
   RunExtraction(*form_);
 

@@ -18,43 +18,38 @@
 #include "support/ArchiveFixture_native.h"
 #include "support/Noise.h"
 #include "support/TempFolder.h"
-#include "support/TrailerReadout.h"
 
 namespace {
 
 constexpr int32_t kMax = INT32_MAX;
-const char kDefaultUrl[] = "default url";
-const char kDefaultCaption[] = "default caption";
 
 std::string CutAtZero(const std::string& text) {
   return text.substr(0, text.find('\0'));
 }
 
 // What the readers deliver for a spec written without damage.
-TrailerReadout Expected(const dad::ArchiveSpec& spec) {
-  TrailerReadout readout;
-  readout.magic = spec.magic == dad::kMagicPlain || spec.magic == dad::kMagicSetup;
-  readout.appearanceRead = true;
-  readout.appearance = spec.appearance;
-  readout.logo = spec.logo;
-  readout.info = spec.info;
-  readout.urlRead = !spec.linkUrl.empty();
-  readout.captionRead = !spec.linkCaption.empty();
-  if (!spec.notice.empty()) readout.notice = CutAtZero(spec.notice);
-  return readout;
+TTrailer Expected(const dad::ArchiveSpec& spec) {
+  TTrailer trailer;
+  trailer.Appearance = spec.appearance;
+  trailer.Logo = spec.logo;
+  trailer.Info = spec.info;
+  if (!spec.linkUrl.empty()) trailer.LinkUrl = CutAtZero(spec.linkUrl);
+  if (!spec.linkCaption.empty()) trailer.LinkCaption = CutAtZero(spec.linkCaption);
+  if (!spec.notice.empty()) trailer.Notice = CutAtZero(spec.notice);
+  return trailer;
 }
 
 // The items in reading order, each with its tail distance.
 enum Item { kLogo, kInfo, kUrl, kCaption, kNotice, kItemCount };
 
 // Marks an item the way the readers deliver it when it is absent or damaged.
-void MakeAbsent(Item item, TrailerReadout& readout) {
+void MakeAbsent(Item item, TTrailer& trailer) {
   switch (item) {
-    case kLogo: readout.logo.clear(); break;
-    case kInfo: readout.info.clear(); break;
-    case kUrl: readout.urlRead = false; break;
-    case kCaption: readout.captionRead = false; break;
-    case kNotice: readout.notice.reset(); break;
+    case kLogo: trailer.Logo.clear(); break;
+    case kInfo: trailer.Info.clear(); break;
+    case kUrl: trailer.LinkUrl.reset(); break;
+    case kCaption: trailer.LinkCaption.reset(); break;
+    case kNotice: trailer.Notice.reset(); break;
     case kItemCount: break;
   }
 }
@@ -73,8 +68,8 @@ class Trailer : public testing::Test {
   void SetUp() override { peakAtStart_ = PeakMemoryKiB(); }
   void TearDown() override { EXPECT_LT(PeakMemoryKiB() - peakAtStart_, 256 * 1024) << "KiB more at the peak"; }
 
-  // Writes the spec as `name` and opens it as the program file, with the link
-  // fields at their start-up defaults.
+  // Writes the spec as `name` and opens it as the program file, with the
+  // appearance record over bytes of 0xEE (which stay where the file holds none).
   dad::ArchiveLayout WriteAndOpen(const dad::ArchiveSpec& spec, const std::string& name) {
     path_ = folder_.File(name);
     dad::ArchiveLayout layout = dad::WriteArchive(spec, path_);
@@ -84,13 +79,12 @@ class Trailer : public testing::Test {
 
   void Open(const std::string& hostPath) {
     form_ = std::make_unique<TMainForm>();
-    form_->LinkUrl = kDefaultUrl;
-    form_->LinkCaption = kDefaultCaption;
+    form_->Trailer.Appearance.fill(0xEE);
     OpenArchiveFile(*form_, hostPath);
   }
 
   int32_t TailOf(Item item) const {
-    const int32_t tails[] = {form_->LogoEnd, form_->InfoEnd, form_->UrlEnd, form_->CaptionEnd, form_->NoticeEnd};
+    const int32_t tails[] = {form_->Trailer.LogoEnd, form_->Trailer.InfoEnd, form_->Trailer.UrlEnd, form_->Trailer.CaptionEnd, form_->Trailer.NoticeEnd};
     return tails[item];
   }
 
@@ -99,23 +93,17 @@ class Trailer : public testing::Test {
     return tails[item];
   }
 
-  // Compares one item, its tail distance and, for the links, the form field.
-  void ExpectItem(Item item, const TrailerReadout& got, const TrailerReadout& want, const dad::ArchiveSpec& spec,
-                  const dad::ArchiveLayout& layout) {
+  // Compares one item read into the form and its tail distance.
+  void ExpectItem(Item item, const TTrailer& want, const dad::ArchiveLayout& layout) {
     SCOPED_TRACE("item " + std::to_string(item));
+    const TTrailer& got = form_->Trailer;
     EXPECT_EQ(TailOf(item), TailOf(item, layout));
     switch (item) {
-      case kLogo: EXPECT_EQ(got.logo, want.logo); break;
-      case kInfo: EXPECT_EQ(got.info, want.info); break;
-      case kUrl:
-        EXPECT_EQ(got.urlRead, want.urlRead);
-        EXPECT_EQ(form_->LinkUrl, want.urlRead ? CutAtZero(spec.linkUrl) : kDefaultUrl);
-        break;
-      case kCaption:
-        EXPECT_EQ(got.captionRead, want.captionRead);
-        EXPECT_EQ(form_->LinkCaption, want.captionRead ? CutAtZero(spec.linkCaption) : kDefaultCaption);
-        break;
-      case kNotice: EXPECT_EQ(got.notice, want.notice); break;
+      case kLogo: EXPECT_EQ(got.Logo, want.Logo); break;
+      case kInfo: EXPECT_EQ(got.Info, want.Info); break;
+      case kUrl: EXPECT_EQ(got.LinkUrl, want.LinkUrl); break;
+      case kCaption: EXPECT_EQ(got.LinkCaption, want.LinkCaption); break;
+      case kNotice: EXPECT_EQ(got.Notice, want.Notice); break;
       case kItemCount: break;
     }
   }
@@ -162,14 +150,12 @@ TEST_F(Trailer, WellFormedArchivesReadBackExactly) {
     dad::ArchiveSpec spec = FullArchiveSpec();
     c.change(spec);
     dad::ArchiveLayout layout = WriteAndOpen(spec, "well-formed.exe");
-    TrailerReadout got = ReadTrailer(*form_);
-    TrailerReadout want = Expected(spec);
+    EXPECT_EQ(ReadTrailer(*form_), TTrailerFault::None);
+    const TTrailer want = Expected(spec);
 
-    EXPECT_TRUE(got.magic);
-    EXPECT_EQ(form_->SetupMode, spec.magic == dad::kMagicSetup);
-    EXPECT_TRUE(got.appearanceRead);
-    EXPECT_EQ(got.appearance, want.appearance);
-    for (int item = 0; item < kItemCount; ++item) ExpectItem(Item(item), got, want, spec, layout);
+    EXPECT_EQ(form_->Trailer.SetupMode, spec.magic == dad::kMagicSetup);
+    EXPECT_EQ(form_->Trailer.Appearance, want.Appearance);
+    for (int item = 0; item < kItemCount; ++item) ExpectItem(Item(item), want, layout);
     HashPassword(*form_, spec.password);
     EXPECT_TRUE(CheckPasswordDigest(*form_));
   }
@@ -180,7 +166,7 @@ TEST_F(Trailer, AbsentTextsLeaveOnlyTheirLengthWords) {
   spec.notice = spec.linkCaption = spec.linkUrl = "";
   WriteAndOpen(spec, "no-texts.exe");
   ReadTrailer(*form_);
-  EXPECT_EQ(form_->NoticeEnd, form_->InfoEnd + 12);
+  EXPECT_EQ(form_->Trailer.NoticeEnd, form_->Trailer.InfoEnd + 12);
 }
 
 // Damage to one stored word (or to the zlib data) makes its item absent or
@@ -247,14 +233,13 @@ TEST_F(Trailer, DamagedLengthsMakeTheirItemAbsentOrEmpty) {
     c.damage(spec, dad::WriteArchive(spec, folder_.File("undamaged.exe")));
     dad::ArchiveLayout layout = WriteAndOpen(spec, "damaged.exe");
     if (c.patch) c.patch(path_, layout);
-    TrailerReadout got = ReadTrailer(*form_);
-    TrailerReadout want = Expected(FullArchiveSpec());
+    EXPECT_EQ(ReadTrailer(*form_), TTrailerFault::None);
+    TTrailer want = Expected(FullArchiveSpec());
     MakeAbsent(c.item, want);
 
-    EXPECT_TRUE(got.magic);
-    EXPECT_EQ(got.appearance, want.appearance);
+    EXPECT_EQ(form_->Trailer.Appearance, want.Appearance);
     int last = c.laterItemsIntact ? kItemCount - 1 : c.item;
-    for (int item = 0; item <= last; ++item) ExpectItem(Item(item), got, want, FullArchiveSpec(), layout);
+    for (int item = 0; item <= last; ++item) ExpectItem(Item(item), want, layout);
   }
 }
 
@@ -269,12 +254,12 @@ TEST_F(Trailer, TextLengthIsTestedAgainstTheFileStartExactly) {
   WriteAndOpen(spec, "to-start.exe");
   ReadTrailer(*form_);
   // The stub has no zero byte; the entry count after it (0) ends the text.
-  EXPECT_EQ(form_->LinkUrl, std::string(spec.stub.begin(), spec.stub.end()));
+  EXPECT_EQ(form_->Trailer.LinkUrl, std::string(spec.stub.begin(), spec.stub.end()));
 
   spec.overrides.urlLength = toStart + 1;
   WriteAndOpen(spec, "past-start.exe");
-  EXPECT_FALSE(ReadTrailer(*form_).urlRead);
-  EXPECT_EQ(form_->LinkUrl, kDefaultUrl);
+  ReadTrailer(*form_);
+  EXPECT_FALSE(form_->Trailer.LinkUrl);
 }
 
 // A reader that sized its buffers from these words would take gigabytes here
@@ -284,14 +269,15 @@ TEST_F(Trailer, HugeStoredSizesAllocateNothing) {
   blocks.overrides.logoHeader[1] = INT32_MAX;        // PlainSize, data intact
   blocks.overrides.infoHeader[2] = INT32_MAX - 200;  // CompressedSize
   WriteAndOpen(blocks, "huge-blocks.exe");
-  TrailerReadout got = ReadTrailer(*form_);
-  EXPECT_TRUE(got.logo.empty());
-  EXPECT_TRUE(got.info.empty());
+  ReadTrailer(*form_);
+  EXPECT_TRUE(form_->Trailer.Logo.empty());
+  EXPECT_TRUE(form_->Trailer.Info.empty());
 
   dad::ArchiveSpec notice = FullArchiveSpec();
   notice.overrides.noticeLength = INT32_MAX - 3;
   WriteAndOpen(notice, "huge-notice.exe");
-  EXPECT_FALSE(ReadTrailer(*form_).notice);
+  ReadTrailer(*form_);
+  EXPECT_FALSE(form_->Trailer.Notice);
 }
 
 // Files that carry no archive: every reader copes, and only the magic test
@@ -323,24 +309,22 @@ TEST_F(Trailer, FilesWithoutAnArchive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Open(folder_.File(c.file));
-    form_->SetupMode = true;
-    TrailerReadout got = ReadTrailer(*form_);
-    EXPECT_FALSE(got.magic);
-    EXPECT_FALSE(form_->SetupMode);
-    EXPECT_TRUE(got.appearanceRead);
+    form_->Trailer.SetupMode = true;
+    EXPECT_NE(ReadTrailer(*form_), TTrailerFault::None);
+    const TTrailer& got = form_->Trailer;
+    EXPECT_FALSE(got.SetupMode);
     if (c.holdsARecord) {
-      EXPECT_EQ(got.appearance, other.appearance);
+      EXPECT_EQ(got.Appearance, other.appearance);
       continue;
     }
     TAppearanceBytes untouched;
     untouched.fill(0xEE);
-    EXPECT_EQ(got.appearance, untouched);
-    EXPECT_TRUE(got.logo.empty());
-    EXPECT_TRUE(got.info.empty());
-    EXPECT_FALSE(got.urlRead);
-    EXPECT_FALSE(got.captionRead);
-    EXPECT_FALSE(got.notice);
-    EXPECT_EQ(form_->LinkUrl, kDefaultUrl);
+    EXPECT_EQ(got.Appearance, untouched);
+    EXPECT_TRUE(got.Logo.empty());
+    EXPECT_TRUE(got.Info.empty());
+    EXPECT_FALSE(got.LinkUrl);
+    EXPECT_FALSE(got.LinkCaption);
+    EXPECT_FALSE(got.Notice);
   }
 }
 
@@ -403,12 +387,12 @@ TEST_F(Trailer, DigestOutsideTheFileIsAMismatch) {
   ASSERT_EQ(std::fread(file.data(), 1, file.size(), handle), file.size());
   std::fclose(handle);
 
-  form_->NoticeEnd = -10;  // the last 10 bytes, then 10 past the end
+  form_->Trailer.NoticeEnd = -10;  // the last 10 bytes, then 10 past the end
   form_->PasswordDigest = {};
   std::copy(file.end() - 10, file.end(), form_->PasswordDigest.begin());
   EXPECT_FALSE(CheckPasswordDigest(*form_));
 
-  form_->NoticeEnd = static_cast<int32_t>(layout.fileSize) - 10;  // 10 before the start, then the first 10
+  form_->Trailer.NoticeEnd = static_cast<int32_t>(layout.fileSize) - 10;  // 10 before the start, then the first 10
   form_->PasswordDigest = {};
   std::copy(file.begin(), file.begin() + 10, form_->PasswordDigest.begin() + 10);
   EXPECT_FALSE(CheckPasswordDigest(*form_));

@@ -27,16 +27,6 @@ void OpenInMemory(TMainForm& form, const uint8_t* data, size_t size) {
   OpenArchiveStream(form, MemoryFile(data, size));
 }
 
-void ReadTrailerItems(TMainForm& form) {
-  TAppearanceBytes record{};
-  ReadAppearanceRecord(form, record);
-  ReadLogoBlock(form);
-  ReadInfoBlock(form);
-  ReadLinkUrl(form);
-  ReadLinkCaption(form);
-  ReadNotice(form);
-}
-
 namespace {
 
 constexpr size_t kParametersAt = kSaltSize;  // m, t, p inside the record
@@ -46,9 +36,8 @@ constexpr size_t kParametersAt = kSaltSize;  // m, t, p inside the record
 std::optional<size_t> KdfRecordOffset(const std::vector<uint8_t>& file) {
   TMainForm form;
   OpenInMemory(form, file);
-  if (!CheckTrailerMagic(form) || !form.Hardened) return std::nullopt;
-  ReadTrailerItems(form);
-  const int64_t at = form.ArchiveEnd.End - KdfRecordTail(form.NoticeEnd);
+  if (ReadTrailer(form) != TTrailerFault::None || !form.Trailer.Hardened) return std::nullopt;
+  const int64_t at = form.ArchiveEnd.End - KdfRecordTail(form.Trailer.NoticeEnd);
   if (at < 0 || at + kKdfRecordSize > form.ArchiveEnd.End) return std::nullopt;
   return static_cast<size_t>(at);
 }

@@ -24,10 +24,6 @@ void OpenInMemory(TMainForm& form, const uint8_t* data, size_t size);
 inline void OpenInMemory(TMainForm& form, const std::vector<uint8_t>& file) {
   OpenInMemory(form, file.data(), file.size());
 }
-// The trailer readers after the magic, in the program's order: each sets the
-// tail distance the next one needs, down to NoticeEnd.
-void ReadTrailerItems(TMainForm& form);
-
 // The Argon2id cost a target lets a KDF record ask for: a derivation takes
 // well under a millisecond. Lanes 1 to 4 still cross lanes as larger ones do.
 constexpr uint32_t kFuzzMaxLanes = 4, kFuzzMaxPasses = 2, kFuzzExtraMemoryKiB = 8;

@@ -14,11 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  fuzz::Require(CheckTrailerMagic(form) && !form.Hardened, "the fixed trailer has the plain magic");
-  fuzz::ReadTrailerItems(form);
+  fuzz::Require(ReadTrailer(form) == TTrailerFault::None && !form.Trailer.Hardened,
+                "the fixed trailer has the plain magic");
   form.Password = fuzz::kWalkPassword;
-  HashPassword(form, form.Password);
-  fuzz::Require(CheckPasswordDigest(form), "the fixed trailer holds the password's digest");
+  fuzz::Require(UnlockArchive(form) == TKeyVerdict::Match, "the fixed trailer holds the password's digest");
   fuzz::WalkAndCheck(form, "C:\\Ziel");
   return 0;
 }

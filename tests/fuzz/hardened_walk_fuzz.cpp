@@ -153,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  fuzz::Require(CheckTrailerMagic(form) && form.Hardened, "the fixed trailer has the hardened magic");
-  fuzz::ReadTrailerItems(form);
+  fuzz::Require(ReadTrailer(form) == TTrailerFault::None && form.Trailer.Hardened,
+                "the fixed trailer has the hardened magic");
   form.Password = fuzz::kWalkPassword;
   form.HardenedKeys = fuzz::HardenedWalkKeys();
   // What the password check leaves with the keys: the EntryCount the tags bind.

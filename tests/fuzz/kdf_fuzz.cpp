@@ -99,7 +99,7 @@ TKeyVerdict FormatVerdict(TMainForm& form, TFormatKeys& keys) {
   if (Argon2ParameterProblem({record->MemoryKiB, record->Passes, record->Lanes})) return TKeyVerdict::Refused;
   keys = SplitMaster(Master(*record, form.Password));
   const std::string label = "ombrix password check";
-  const int32_t magic = form.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
+  const int32_t magic = form.Trailer.SetupMode ? DAD_MAGIC_HARDENED_SETUP : DAD_MAGIC_HARDENED_PLAIN;
   for (const std::string& checked : {label + Word(*entryCount) + Word(magic), label}) {
     const dad::Sha256Digest check = Hmac(keys.Check, checked);
     if (std::equal(check.begin(), check.end(), record->CheckValue.begin())) return TKeyVerdict::Match;
@@ -114,11 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::CapKdfCost(file)) return 0;
   TMainForm form;
   fuzz::OpenInMemory(form, file);
-  if (!CheckTrailerMagic(form) || !form.Hardened) return 0;
-  fuzz::ReadTrailerItems(form);
+  if (ReadTrailer(form) != TTrailerFault::None || !form.Trailer.Hardened) return 0;
   form.Password = fuzz::kWalkPassword;
 
-  const TKeyVerdict verdict = CheckHardenedPassword(form);
+  const TKeyVerdict verdict = UnlockArchive(form);
   fuzz::Require(verdict != TKeyVerdict::OutOfMemory && verdict != TKeyVerdict::Stopped,
                 "a derivation within the cap has its memory and runs to its end");
   TFormatKeys keys;

@@ -1,9 +1,9 @@
 // The trailer readers on any file: where the archive ends (a signer's
-// certificate table walked and checked), the program's own readers in their fixed
-// order (run on even without a magic, which the program would not do), the
-// digest comparison and the search for the entry table, then dad's opening of
-// the same file and its password check (a hardened record's cost cut first:
-// CapKdfCost). Only Exception may leave FindEntryTable; nothing else raises.
+// certificate table walked and checked), the program's own trailer read
+// (ReadTrailer: every reader, even without a magic), the digest comparison
+// and the search for the entry table, then dad's opening of the same file and
+// its password check (a hardened record's cost cut first: CapKdfCost). Only
+// Exception may leave FindEntryTable; nothing else raises.
 #include <sstream>
 
 #include "archive/EntryTable.h"
@@ -20,8 +20,7 @@ void ReadLikeTheProgram(const std::vector<uint8_t>& file) {
   const TArchiveEnd& end = form.ArchiveEnd;
   fuzz::Require(end.End >= 0 && end.End <= static_cast<int64_t>(file.size()), "the archive ends inside the file");
   fuzz::Require(end.Fault == TArchiveEndFault::None || end.End == 0, "a refused file has no archive");
-  CheckTrailerMagic(form);
-  fuzz::ReadTrailerItems(form);
+  ReadTrailer(form);
   HashPassword(form, "geheim");
   CheckPasswordDigest(form);
   try {

@@ -93,7 +93,7 @@ TEST_F(StartupTest, SetupMagicHidesTheDestinationAndNamesTheMode) {
     spec.magic = dad::kMagicSetup;
     spec.appearance[96] = c.language;
     EXPECT_TRUE(StartOn(spec));
-    EXPECT_TRUE(f.SetupMode);
+    EXPECT_TRUE(f.Trailer.SetupMode);
     for (platform::Control* hidden : {f.DestinationEdit, f.BrowseButton}) {
       EXPECT_FALSE(hidden->Visible());
       EXPECT_FALSE(hidden->Enabled());

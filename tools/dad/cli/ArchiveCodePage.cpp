@@ -22,7 +22,9 @@ void UseArchiveCodePage(int codePage) {
 
 int ArchiveCodePage() { return codePageInUse; }
 
-std::string ArchiveCodePageName() { return "CP" + std::to_string(codePageInUse); }
+std::string CodePageName(int codePage) { return "CP" + std::to_string(codePage); }
+
+std::string ArchiveCodePageName() { return CodePageName(codePageInUse); }
 
 std::optional<std::string> ToArchiveText(const std::string& utf8) {
   return platform::Utf8ToCodePage(codePageInUse, utf8);

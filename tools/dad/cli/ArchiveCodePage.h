@@ -15,7 +15,8 @@ constexpr int kDefaultCodePage = 1252;
 // conversion, the extractor's code included (platform/Text.h).
 void UseArchiveCodePage(int codePage);
 int ArchiveCodePage();
-// "CP1252", for messages.
+// "CP1252", for messages: of `codePage`, of the one in use.
+std::string CodePageName(int codePage);
 std::string ArchiveCodePageName();
 // Nothing when the code page cannot hold a character of the text.
 std::optional<std::string> ToArchiveText(const std::string& utf8);

@@ -12,12 +12,11 @@ namespace dad {
 namespace {
 
 // The header's words and what the reader made of the block.
-BlockFacts FactsOfBlock(TMainForm& form, int64_t headerTail, const TMemoryStream& inflated) {
+BlockFacts FactsOfBlock(const TBlockHeader& header, const std::vector<uint8_t>& inflated) {
   BlockFacts block;
-  const TBlockHeader header = ReadBlockHeader(form, headerTail);
   block.plainSize = header.PlainSize;
   block.compressedSize = header.CompressedSize;
-  block.inflatedSize = static_cast<int64_t>(inflated.Bytes().size());
+  block.inflatedSize = static_cast<int64_t>(inflated.size());
   block.damaged = block.inflatedSize == 0 && (block.plainSize != 0 || block.compressedSize != 0);
   return block;
 }
@@ -56,38 +55,37 @@ int ArchiveFile::Open(const std::string& hostPath, std::ostream& err) {
     err << Prefix() << "cannot read the file\n";
     return kExitUsage;
   }
-  return ReadTrailer(err);
+  return ReadFacts(err);
 }
 
 int ArchiveFile::OpenStream(const std::string& name, std::unique_ptr<TStream> stream, std::ostream& err) {
   hostPath_ = name;
   OpenArchiveStream(form_, std::move(stream));
-  return ReadTrailer(err);
+  return ReadFacts(err);
 }
 
-int ArchiveFile::ReadTrailer(std::ostream& err) {
-  if (form_.ArchiveEnd.Fault != TArchiveEndFault::None) {
-    err << Prefix() << "not an archive (" << FaultText(form_.ArchiveEnd.Fault) << ")\n";
-    return kExitNotArchive;
+int ArchiveFile::ReadFacts(std::ostream& err) {
+  switch (ReadTrailer(form_)) {
+    case TTrailerFault::CertificateTable:
+      err << Prefix() << "not an archive (" << FaultText(form_.ArchiveEnd.Fault) << ")\n";
+      return kExitNotArchive;
+    case TTrailerFault::NoMagic:
+      err << Prefix() << "not an archive (no archive trailer at its end)\n";
+      return kExitNotArchive;
+    case TTrailerFault::None:
+      break;
   }
-  if (!CheckTrailerMagic(form_)) {
-    err << Prefix() << "not an archive (no archive trailer at its end)\n";
-    return kExitNotArchive;
-  }
+  const TTrailer& trailer = form_.Trailer;
   facts_.archiveEnd = form_.ArchiveEnd.End;
   facts_.certificateTableSize = form_.ArchiveEnd.CertificateTableSize;
-  facts_.setup = form_.SetupMode;
-  facts_.hardened = form_.Hardened;
-  TAppearanceBytes record = DefaultAppearanceBytes();
-  ReadAppearanceRecord(form_, record);
-  facts_.appearance = ParseAppearance(record);
-  TMemoryStream logo = ReadLogoBlock(form_);
-  facts_.logo = FactsOfBlock(form_, kLogoHeaderTail, logo);
-  TMemoryStream info = ReadInfoBlock(form_);
-  facts_.info = FactsOfBlock(form_, BlockHeaderTail(form_.LogoEnd), info);
-  if (ReadLinkUrl(form_)) facts_.linkUrl = form_.LinkUrl;
-  if (ReadLinkCaption(form_)) facts_.linkCaption = form_.LinkCaption;
-  facts_.notice = ReadNotice(form_);
+  facts_.setup = trailer.SetupMode;
+  facts_.hardened = trailer.Hardened;
+  facts_.appearance = ParseAppearance(trailer.Appearance);
+  facts_.logo = FactsOfBlock(trailer.LogoHeader, trailer.Logo);
+  facts_.info = FactsOfBlock(trailer.InfoHeader, trailer.Info);
+  facts_.linkUrl = trailer.LinkUrl;
+  facts_.linkCaption = trailer.LinkCaption;
+  facts_.notice = trailer.Notice;
   std::string damage = CheckTrailer();
   if (!damage.empty()) {
     err << Prefix() << "damaged archive: " << damage << "\n";
@@ -106,22 +104,22 @@ std::string ArchiveFile::CheckTrailer() {
     int64_t end, previousEnd, fixed;
   };
   const Step steps[] = {
-      {"the logo block", form_.LogoEnd, kAppearanceTail, kBlockHeaderSize},
-      {"the info block", form_.InfoEnd, form_.LogoEnd, kBlockHeaderSize},
-      {"the link URL", form_.UrlEnd, form_.InfoEnd, kWordSize},
-      {"the link caption", form_.CaptionEnd, form_.UrlEnd, kWordSize},
-      {"the notice", form_.NoticeEnd, form_.CaptionEnd, kWordSize},
+      {"the logo block", form_.Trailer.LogoEnd, kAppearanceTail, kBlockHeaderSize},
+      {"the info block", form_.Trailer.InfoEnd, form_.Trailer.LogoEnd, kBlockHeaderSize},
+      {"the link URL", form_.Trailer.UrlEnd, form_.Trailer.InfoEnd, kWordSize},
+      {"the link caption", form_.Trailer.CaptionEnd, form_.Trailer.UrlEnd, kWordSize},
+      {"the notice", form_.Trailer.NoticeEnd, form_.Trailer.CaptionEnd, kWordSize},
   };
   for (const Step& step : steps) {
     if (step.end < step.previousEnd + step.fixed || step.end > size) {
       return std::string(step.item) + " does not lie inside the file";
     }
   }
-  if (TableLengthTail(form_.NoticeEnd, form_.Hardened) > size) {
-    return form_.Hardened ? "the KDF record does not lie inside the file"
+  if (TableLengthTail(form_.Trailer.NoticeEnd, form_.Trailer.Hardened) > size) {
+    return form_.Trailer.Hardened ? "the KDF record does not lie inside the file"
                           : "the password digest does not lie inside the file";
   }
-  if (form_.Hardened) facts_.kdf = ReadKdfRecord(form_);
+  if (form_.Trailer.Hardened) facts_.kdf = ReadKdfRecord(form_);
   try {
     facts_.table = FindEntryTable(form_);
   } catch (const Exception&) {
@@ -130,9 +128,9 @@ std::string ArchiveFile::CheckTrailer() {
   return "";
 }
 
-// Why the hardened check did not let the password through, and the status.
-int ArchiveFile::CheckHardened(std::ostream& err) {
-  switch (CheckHardenedPassword(form_)) {
+// Why the password check did not let the password through, and the status.
+int ArchiveFile::CheckPassword(std::ostream& err) {
+  switch (UnlockArchive(form_)) {
     case TKeyVerdict::Match:
       return kExitOk;
     case TKeyVerdict::Mismatch:
@@ -150,18 +148,9 @@ int ArchiveFile::CheckHardened(std::ostream& err) {
 }
 
 int ArchiveFile::Unlock(const std::string& password, std::ostream& err) {
-  if (form_.Hardened) {
-    form_.Password = password;
-    const int status = CheckHardened(err);
-    if (status != kExitOk) return status;
-  } else {
-    HashPassword(form_, password);
-    if (!CheckPasswordDigest(form_)) {
-      err << Prefix() << "wrong password\n";
-      return kExitWrongPassword;
-    }
-    form_.Password = password;
-  }
+  form_.Password = password;
+  const int status = CheckPassword(err);
+  if (status != kExitOk) return status;
   try {
     entries_ = ReadEntryRecords(form_, facts_.table, Keys());
   } catch (const std::exception& error) {

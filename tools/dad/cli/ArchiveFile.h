@@ -1,8 +1,8 @@
 // An archive opened for reading through the extractor's own code: the program
-// file is set to the archive and the trailer readers run in their fixed
-// order, as at the extractor's start. dad adds only what the extractor never
-// needs: every tail distance is checked against the file, so that a damaged
-// trailer is reported instead of read past.
+// file is set to the archive and its trailer read (ReadTrailer), as at the
+// extractor's start. dad adds only what the extractor never needs: every tail
+// distance is checked against the file, so that a damaged trailer is reported
+// instead of read past.
 #pragma once
 
 #include <cstdint>
@@ -68,9 +68,9 @@ class ArchiveFile {
   std::string Prefix() const { return "dad: " + hostPath_ + ": "; }
 
  private:
-  int ReadTrailer(std::ostream& err);
+  int ReadFacts(std::ostream& err);
   std::string CheckTrailer();
-  int CheckHardened(std::ostream& err);
+  int CheckPassword(std::ostream& err);
 
   std::string hostPath_;
   TMainForm form_;

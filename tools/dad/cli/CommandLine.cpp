@@ -3,6 +3,7 @@
 #include "dad/cli/ArchiveCodePage.h"
 #include "dad/cli/Password.h"
 #include "dad/pack/TextParsing.h"
+#include "platform/CodePages.h"
 
 namespace dad {
 
@@ -32,11 +33,12 @@ struct OptionSpec {
 };
 
 // Texts stored in the archive arrive as UTF-8 and are kept in its code page.
-bool StoreText(const std::string& value, const char* option, std::string& target, std::string& error) {
-  std::optional<std::string> text = ToArchiveText(value);
+bool StoreText(const Invocation& invocation, const std::string& value, const char* option, std::string& target,
+               std::string& error) {
+  std::optional<std::string> text = platform::Utf8ToCodePage(invocation.codePage, value);
   if (!text) {
     error = std::string("the text of ") + option + " holds a character that the archive's code page (" +
-            ArchiveCodePageName() + ") cannot store";
+            CodePageName(invocation.codePage) + ") cannot store";
     return false;
   }
   target = *text;
@@ -47,7 +49,7 @@ const OptionSpec kOptions[] = {
     {'o', "output", true, kPack, [](Invocation& i, const std::string& v, std::string&) { i.pack.output = v; return true; }},
     {'p', "password", true, kPack | kReaders,
      [](Invocation& i, const std::string& v, std::string& e) {
-       i.password = TypedPassword(v, e);
+       i.password = TypedPassword(v, i.codePage, e);
        return i.password.has_value();
      }},
     {0, "password-file", true, kPack | kReaders,
@@ -69,7 +71,7 @@ const OptionSpec kOptions[] = {
     {0, "run", true, kPack,
      [](Invocation& i, const std::string& v, std::string& e) {
        i.pack.runName.emplace();
-       return StoreText(v, "--run", *i.pack.runName, e);
+       return StoreText(i, v, "--run", *i.pack.runName, e);
      }},
     {0, "message", true, kPack, [](Invocation& i, const std::string& v, std::string&) { i.pack.messageFile = v; return true; }},
     {0, "store", false, kPack, [](Invocation& i, const std::string&, std::string&) { return i.pack.store = true; }},
@@ -82,11 +84,11 @@ const OptionSpec kOptions[] = {
     {0, "logo", true, kPack, [](Invocation& i, const std::string& v, std::string&) { i.pack.logoFile = v; return true; }},
     {0, "info", true, kPack, [](Invocation& i, const std::string& v, std::string&) { i.pack.infoFile = v; return true; }},
     {0, "link-url", true, kPack,
-     [](Invocation& i, const std::string& v, std::string& e) { return StoreText(v, "--link-url", i.pack.linkUrl, e); }},
+     [](Invocation& i, const std::string& v, std::string& e) { return StoreText(i, v, "--link-url", i.pack.linkUrl, e); }},
     {0, "link-caption", true, kPack,
-     [](Invocation& i, const std::string& v, std::string& e) { return StoreText(v, "--link-caption", i.pack.linkCaption, e); }},
+     [](Invocation& i, const std::string& v, std::string& e) { return StoreText(i, v, "--link-caption", i.pack.linkCaption, e); }},
     {0, "notice", true, kPack,
-     [](Invocation& i, const std::string& v, std::string& e) { return StoreText(v, "--notice", i.pack.notice, e); }},
+     [](Invocation& i, const std::string& v, std::string& e) { return StoreText(i, v, "--notice", i.pack.notice, e); }},
     {0, "language", true, kPack,
      [](Invocation& i, const std::string& v, std::string& e) {
        if (v == "de") i.pack.language = 0;
@@ -109,7 +111,6 @@ const OptionSpec kOptions[] = {
          return false;
        }
        i.codePage = *codePage;
-       UseArchiveCodePage(*codePage);
        return true;
      }},
     {0, "hardened", false, kPack, [](Invocation& i, const std::string&, std::string&) { return i.pack.hardened = true; }},
@@ -247,7 +248,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   invocation.command = *command;
   result.usageOf = *command;
   // The code page first: the texts of the other options are kept in it.
-  UseArchiveCodePage(kDefaultCodePage);
   for (size_t at = 1; at < args.size() && args[at] != "--"; ++at) {
     if (args[at].compare(0, 11, "--code-page") == 0 && !ApplyOption(args, at, invocation, result)) return result;
   }

@@ -1,5 +1,6 @@
-// The command line parsed into a plain record. Parsing never prints and never
-// exits: it returns the record or the usage error, and RunDad decides.
+// The command line parsed into a plain record. Parsing never prints, never
+// exits and sets nothing beside the record (not even the code page): it
+// returns the record or the usage error, and RunDad applies and decides.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,7 @@ struct Invocation {
   bool quiet = false;
   std::optional<std::string> directory;  // extract -d
   std::optional<int> jobs;               // test, extract -j: workers; 1: the extractor's walk alone
-  int codePage = 1252;                   // --code-page: of the archive's names and texts
+  int codePage = 1252;                   // --code-page: of the archive's names and texts; RunDad applies it
   PackOptions pack;
 };
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "dad/cli/ArchiveCodePage.h"
 #include "dad/cli/ExtractCommand.h"
 #include "dad/host/Host.h"
 #include "dad/cli/InfoCommand.h"
@@ -29,6 +30,7 @@ int RunCommand(const Invocation& invocation, Console& console) {
 
 int RunDad(const std::vector<std::string>& args, Console& console) {
   ParseResult parsed = ParseCommandLine(args);
+  UseArchiveCodePage(parsed.invocation ? parsed.invocation->codePage : kDefaultCodePage);
   if (!parsed.invocation) {
     console.err << "dad: " << parsed.error << "\n";
     if (!parsed.valueRefused) console.err << "\n" << Usage(parsed.usageOf);

@@ -3,14 +3,15 @@
 #include "crypto/PasswordPreparation.h"
 #include "dad/cli/ArchiveCodePage.h"
 #include "dad/host/HostFiles.h"
+#include "platform/CodePages.h"
 #include "platform/FirstLine.h"
 
 namespace dad {
 
-std::optional<std::string> TypedPassword(const std::string& utf8, std::string& error) {
-  std::optional<std::string> typed = ToArchiveText(utf8);
+std::optional<std::string> TypedPassword(const std::string& utf8, int codePage, std::string& error) {
+  std::optional<std::string> typed = platform::Utf8ToCodePage(codePage, utf8);
   if (!typed) {
-    error = "the password holds a character that the archive's code page (" + ArchiveCodePageName() + ") cannot store";
+    error = "the password holds a character that the archive's code page (" + CodePageName(codePage) + ") cannot store";
   } else if (typed->empty()) {
     error = "the password is empty";
   } else if (PreparePassword(*typed).empty()) {
@@ -23,8 +24,9 @@ std::optional<std::string> TypedPassword(const std::string& utf8, std::string& e
 
 namespace {
 
-// The stub's /PF= reads the same file the same way.
-std::optional<std::string> FirstLineOf(const std::string& path, std::string& error) {
+// The one first-line reader, which the stub's /PF= reads the same file with;
+// only its failure is worded here.
+std::optional<std::string> PasswordFileLine(const std::string& path, std::string& error) {
   std::optional<std::string> line = platform::ReadFirstLine(SystemPath(path));
   if (!line) error = "cannot read the password file " + path;
   return line;
@@ -59,9 +61,9 @@ std::optional<std::string> ObtainPassword(const std::optional<std::string>& type
   std::optional<std::string> typed = typedPassword;
   if (!typed) {
     std::optional<std::string> utf8 =
-        passwordFile ? FirstLineOf(*passwordFile, error) : AskUser(console, confirm, error);
+        passwordFile ? PasswordFileLine(*passwordFile, error) : AskUser(console, confirm, error);
     if (!utf8) return std::nullopt;
-    typed = TypedPassword(*utf8, error);
+    typed = TypedPassword(*utf8, ArchiveCodePage(), error);
     if (!typed) return std::nullopt;
   }
   return PreparePassword(*typed);

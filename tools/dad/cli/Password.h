@@ -11,9 +11,9 @@
 
 namespace dad {
 
-// The typed text in CP1252, when it converts, is not empty and its escapes
-// are well formed; else nothing, with `error` set.
-std::optional<std::string> TypedPassword(const std::string& utf8, std::string& error);
+// The typed text in `codePage`, when it converts, is not empty and its
+// escapes are well formed; else nothing, with `error` set.
+std::optional<std::string> TypedPassword(const std::string& utf8, int codePage, std::string& error);
 
 // The prepared password: the typed one of -p, else the first line of
 // --password-file, else asked on the terminal (twice when `confirm`). Nothing, with `error` set, when the

@@ -3,14 +3,9 @@
 #include <cstdint>
 
 #include "platform/Cp1252.h"
+#include "platform/Overrides.h"
 
 namespace platform {
-
-namespace {
-
-ArchiveCodePage codePageOverride;
-
-}  // namespace
 
 bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -20,14 +15,8 @@ bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string ArchiveTextToUtf8(const std::string& text) {
-  return codePageOverride.toUtf8 != nullptr ? codePageOverride.toUtf8(text) : Cp1252ToUtf8(text);
-}
+std::string SystemArchiveTextToUtf8(const std::string& text) { return Cp1252ToUtf8(text); }
 
-std::string Utf8ToArchiveText(const std::string& utf8) {
-  return codePageOverride.fromUtf8 != nullptr ? codePageOverride.fromUtf8(utf8) : Utf8ToCp1252Replacing(utf8);
-}
-
-void OverrideArchiveCodePage(const ArchiveCodePage& codePage) { codePageOverride = codePage; }
+std::string SystemUtf8ToArchiveText(const std::string& utf8) { return Utf8ToCp1252Replacing(utf8); }
 
 }  // namespace platform

@@ -2,15 +2,10 @@
 
 #include <windows.h>
 
+#include "platform/Overrides.h"
 #include "platform/win32/system/WideText.h"
 
 namespace platform {
-
-namespace {
-
-ArchiveCodePage codePageOverride;
-
-}  // namespace
 
 bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
   // CompareStringW alone may call texts of different length equal (ignorable
@@ -21,16 +16,8 @@ bool TextEqualIgnoreCase(const std::string& a, const std::string& b) {
                         wideB.data(), static_cast<int>(wideB.size())) == CSTR_EQUAL;
 }
 
-std::string ArchiveTextToUtf8(const std::string& text) {
-  if (codePageOverride.toUtf8 != nullptr) return codePageOverride.toUtf8(text);
-  return win32::Utf8(win32::Wide(text, CP_ACP));
-}
+std::string SystemArchiveTextToUtf8(const std::string& text) { return win32::Utf8(win32::Wide(text, CP_ACP)); }
 
-std::string Utf8ToArchiveText(const std::string& utf8) {
-  if (codePageOverride.fromUtf8 != nullptr) return codePageOverride.fromUtf8(utf8);
-  return win32::Narrow(win32::Wide(utf8), CP_ACP);
-}
-
-void OverrideArchiveCodePage(const ArchiveCodePage& codePage) { codePageOverride = codePage; }
+std::string SystemUtf8ToArchiveText(const std::string& utf8) { return win32::Narrow(win32::Wide(utf8), CP_ACP); }
 
 }  // namespace platform
