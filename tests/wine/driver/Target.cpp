@@ -226,8 +226,27 @@ void Settle(const Target& target) {
   }
 }
 
+namespace {
+
+// When a process was created, or 0 when it cannot be asked (it is gone).
+ULONGLONG CreationTime(DWORD pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return 0;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  const BOOL known = GetProcessTimes(process, &created, &exited, &kernel, &user);
+  CloseHandle(process);
+  return known ? (ULONGLONG{created.dwHighDateTime} << 32) | created.dwLowDateTime : 0;
+}
+
+}  // namespace
+
+// A process id is used again once its process is gone, so a process made
+// before `parent` under the same id (Wine's services.exe, or a desktop that
+// an ended program brought up) names it as its parent too: only those made
+// after it are its children.
 std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName, std::vector<std::string>* names) {
   std::vector<DWORD> found;
+  const ULONGLONG parentCreated = CreationTime(parent);
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return found;
   PROCESSENTRY32 entry{};
@@ -236,6 +255,8 @@ std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName, std:
     if (entry.th32ParentProcessID != parent || entry.th32ProcessID == parent) continue;
     const std::string name = BaseName(entry.szExeFile);
     if (!exeName.empty() && lstrcmpiA(name.c_str(), exeName.c_str()) != 0) continue;
+    const ULONGLONG created = CreationTime(entry.th32ProcessID);
+    if (parentCreated != 0 && created != 0 && created < parentCreated) continue;
     found.push_back(entry.th32ProcessID);
     if (names) names->push_back(name);
   }
