@@ -3,6 +3,8 @@
 
 namespace platform {
 
+// The rows of eight bytes are kept as written.
+// clang-format off
 const CodePageTable kCodePageTables[] = {
     {1250,
      {
@@ -176,6 +178,7 @@ const CodePageTable kCodePageTables[] = {
          0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x01B0, 0x20AB, 0x00FF,  // F8
      }},
 };
+// clang-format on
 
 const int kCodePageTableCount = sizeof kCodePageTables / sizeof kCodePageTables[0];
 
