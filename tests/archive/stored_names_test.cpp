@@ -19,6 +19,7 @@ TEST(StoredName, RemainderDropsTheDrivePlaceOrKeepsTheFileName) {
     const char* name;
     const char* remainder;
   };
+  // clang-format off
   const Case cases[] = {
       {"C:\\Docs\\Report\\a.txt", "Docs\\Report\\a.txt"},
       {"C:\\a.txt", "a.txt"},   // folder part "C:\" is three characters
@@ -29,10 +30,12 @@ TEST(StoredName, RemainderDropsTheDrivePlaceOrKeepsTheFileName) {
       {"Docs\\a.txt", "s\\a.txt"},
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(StoredNameRemainder(c.name), c.remainder) << c.name;
 }
 
 TEST(StoredName, RefusesWhatWouldLeaveTheFolderOrNameADevice) {
+  // clang-format off
   const char* refused[] = {
       "", "Docs\\", "\\Docs\\a.txt", "/etc/passwd",
       "..\\evil.txt", "../evil.txt", "Docs\\..\\..\\evil.txt", "Docs/../../evil.txt", "Docs\\x\\..",
@@ -43,6 +46,7 @@ TEST(StoredName, RefusesWhatWouldLeaveTheFolderOrNameADevice) {
       "Docs\\CON\\a.txt", "Docs\\nul .txt", "com\xB9",
       "a?.txt", "a*.txt", "a<b.txt", "a>b.txt", "a|b.txt", "\"a\".txt", "a\tb.txt", "Docs\x01\\a.txt",
   };
+  // clang-format on
   for (const char* name : refused) EXPECT_FALSE(SafeRelativePath(name)) << name;
 
   const char* accepted[] = {

@@ -76,6 +76,7 @@ TEST(CommandLine, UsageErrors) {
     std::vector<std::string> args;
     std::string errorPart;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, "no command"},
       {{"unpack", "a"}, "unknown command"},
@@ -109,6 +110,7 @@ TEST(CommandLine, UsageErrors) {
       {{"test"}, "needs an ARCHIVE"},
       {{"test", "a", "b"}, "takes one ARCHIVE"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ParseResult result = ParseCommandLine(c.args);
     std::string joined;

@@ -114,11 +114,13 @@ TEST_F(DadTest, TheTypedPasswordIsPreparedAsTheWindowPreparesIt) {
   struct Case {
     std::string prepared, typed;
   };
+  // clang-format off
   const Case cases[] = {
       {std::string("pa$w:rd\0!", 9), kPassword},
       {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
       {"\x80\x01", "\xE2\x82\xAC$01"},  // the euro sign is 0x80 in CP1252
   };
+  // clang-format on
   for (const Case& c : cases) {
     ArchiveSpec spec = FullArchiveSpec();
     spec.password = c.prepared;
@@ -244,6 +246,7 @@ void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.what; }
 
 std::vector<ExitCase> ExitCases() {
   const auto none = ExitCase::kNone, packed = ExitCase::kPacked, written = ExitCase::kWritten;
+  // clang-format off
   std::vector<ExitCase> cases = {
       {"wrong password", packed, nullptr, {"extract", "@archive.exe", "-p", "wrong", "-d", "@out"}, {},
        kExitWrongPassword, "wrong password", "", true},
@@ -270,8 +273,10 @@ std::vector<ExitCase> ExitCases() {
       {"typed password malformed", packed, nullptr, {"list", "@archive.exe"}, {"a$"},
        kExitUsage, "malformed", "", false},
   };
+  // clang-format on
   // The archive's tail cut off, or a length word that points outside the
   // file: a damaged trailer or table is reported, never read past.
+  // clang-format off
   const std::pair<const char*, std::function<void(ArchiveSpec&)>> damages[] = {
       {"notice length past the start", [](ArchiveSpec& s) { s.overrides.noticeLength = 1 << 30; }},
       {"negative url length", [](ArchiveSpec& s) { s.overrides.urlLength = -8; }},
@@ -279,6 +284,7 @@ std::vector<ExitCase> ExitCases() {
       {"table length past the start", [](ArchiveSpec& s) { s.overrides.tableLength = 1 << 20; }},
       {"more entries than the table holds", [](ArchiveSpec& s) { s.overrides.entryCount = 1000; }},
   };
+  // clang-format on
   for (const auto& [what, damage] : damages) {
     cases.push_back({std::string(what) + ", info", written, damage, {"info", "@archive.exe"}, {},
                      kExitNotArchive, "damaged archive", "", false});
@@ -366,6 +372,7 @@ TEST_F(DadTest, TestAndExtractAgreeOnOddEntries) {
     EntryOverrides overrides;
     bool written;
   };
+  // clang-format off
   const Case cases[] = {
       {"plain", std::nullopt, {}, true},
       {"stored, both sizes 0: the whole plaintext", std::nullopt, {0, 0}, true},
@@ -375,6 +382,7 @@ TEST_F(DadTest, TestAndExtractAgreeOnOddEntries) {
       {"compressed, PlainSize past the data", 6, {std::nullopt, 4}, false},
       {"stored data taken for compressed", std::nullopt, {5}, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ArchiveSpec spec = FullArchiveSpec();
     spec.entries = {{"C:\\odd.txt", Bytes{'a', 'b', 'c'}, "", c.zlibLevel, false, c.overrides}};
@@ -434,6 +442,7 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
     std::vector<std::string> options;
     std::string errorPart;
   };
+  // clang-format off
   const Case cases[] = {
       {{"--stub", Path("missing-stub")}, "missing-stub: cannot read the stub"},
       {{"--stub", Path("not-a-stub")}, "not a Windows program"},
@@ -452,6 +461,7 @@ TEST_F(DadTest, PackErrorsWriteNothing) {
       {{"--message", Path("in/docs")}, "cannot read the message file"},
       {{"--message", Path("in/readme.txt"), Path("in/readme.txt"), Path("in/..")}, "would be the same file"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<std::string> args = {"pack", "-o", archive_, "-p", "x", "--stub", stub_, Path("in")};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -481,6 +491,7 @@ TEST_F(DadTest, OnlyACommandLineNotMadeOutGetsTheUsage) {
     std::vector<std::string> args;
     std::string errorPart;
     bool usage;
+  // clang-format off
   } cases[] = {
       {with(pack, {"-p", chinese}), "the password holds a character that the archive's code page (CP1252)", false},
       {with(pack, {"-p", "ab$4"}), "malformed $ escape", false},
@@ -510,6 +521,7 @@ TEST_F(DadTest, OnlyACommandLineNotMadeOutGetsTheUsage) {
       {{"info", archive_, "-p", "x"}, "-p does not belong to info", true},
       {{"list", archive_, "-p", "x", "--password-file", missing}, "exclude each other", true},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const DadResult result = RunDad(c.args);
     EXPECT_EQ(result.status, kExitUsage) << c.errorPart;

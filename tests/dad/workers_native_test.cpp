@@ -503,6 +503,7 @@ TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) 
     std::string errBegins, errEnds;  // the one line of the standard error
     const DadResult* sameAs;
   };
+  // clang-format off
   const Case cases[] = {
       {"extract -j 64, 40 files open at most", with(extract, "64"), {40, false}, kExitOk,
        "dad: -j 64 is more than the open files allow; taking ", " workers\n", &one.extract},
@@ -513,6 +514,7 @@ TEST_F(DadWorkers, ShortOfOpenFilesDadCutsItsWorkersOrStopsWithTheSystemsCause) 
       {"extract -j 1, no file made", with(extract, "1"), {0, true}, kExitUsage,
        "dad: cannot create " + out + "/many/", refused, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(out);
@@ -644,6 +646,7 @@ TEST(EntryPlans, OnlyEntriesThatMeetWaitForEachOther) {
     std::vector<std::vector<size_t>> after;
     std::vector<std::string> parts;
   };
+  // clang-format off
   const Case cases[] = {
       {"apart", {"C:\\s\\a.txt", "C:\\s\\b.txt", "C:\\t\\a.txt"}, {{}, {}, {}},
        {"Z:\\d\\s\\a.txt.ombrix-part", "Z:\\d\\s\\b.txt.ombrix-part", "Z:\\d\\t\\a.txt.ombrix-part"}},
@@ -666,6 +669,7 @@ TEST(EntryPlans, OnlyEntriesThatMeetWaitForEachOther) {
       {"a long path keeps the walk's part file", {"C:\\" + longFolder + "\\a.txt"}, {{}},
        {"Z:\\d\\" + longFolder + "\\~.ombrix-part"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<TEntryRecord> entries;
     for (const std::string& name : c.names) {

@@ -32,6 +32,7 @@ struct ExpectedControl {
 };
 
 // Fitted labels keep width 0 headless: their extent is the native label's.
+// clang-format off
 const ExpectedControl kControls[] = {
     {"LinkLabel", &TMainForm::LinkLabel, ids::LinkLabel, ControlKind::ShadowLabel, ids::MainForm, {0, 0, 0, 40}, Align::Top, false, false, false, true, false, true, SystemColor(26), "<<< ombrix.example >>>"},
     {"MainPanel", &TMainForm::MainPanel, ids::MainPanel, ControlKind::GradientPanel, ids::MainForm, {0, 0, 0, 0}, Align::Client, false, false, false, false, false, true, kPanel, ""},
@@ -48,6 +49,7 @@ const ExpectedControl kControls[] = {
     {"ProgressBar", &TMainForm::ProgressBar, ids::ProgressBar, ControlKind::ProgressBar, ids::MainPanel, {16, 176, 241, 17}, Align::None, false, false, false, false, false, false, kPanel, ""},
     {"InfoView", &TMainForm::InfoView, ids::InfoView, ControlKind::RichView, ids::MainPanel, {16, 200, 513, 185}, Align::None, false, false, false, false, false, true, SystemColor(5), ""},
 };
+// clang-format on
 
 using MainWindowTest = WindowTest;
 

@@ -21,6 +21,7 @@ std::string Show(const std::optional<std::string>& value) { return value ? "[" +
 std::string Show(const char* value) { return value ? std::string("[") + value + "]" : "none"; }
 
 TEST(Switches, Lines) {
+  // clang-format off
   const Case cases[] = {
       {"ombrix.exe", false, false, false, nullptr, nullptr, nullptr, nullptr, {}},
       {"\"C:\\Program Files\\x\\ombrix.exe\"", false, false, false, nullptr, nullptr, nullptr, nullptr, {}},
@@ -54,6 +55,7 @@ TEST(Switches, Lines) {
       {"ombrix.exe\t/S\t", true, false, false, nullptr, nullptr, nullptr, nullptr, {}},
       {"", false, false, false, nullptr, nullptr, nullptr, nullptr, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const TSwitches s = ParseSwitches(c.line);

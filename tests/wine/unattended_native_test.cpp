@@ -127,6 +127,7 @@ TEST_F(Unattended, RowsRunWithoutAWindow) {
   const std::string passwordFile = WindowsPath(folder_.File("password.txt"));
   std::ofstream(folder_.File("long.txt"), std::ios::binary) << "geheim\r\n" << std::string(100000, 'x');
   const std::string longPasswordFile = WindowsPath(folder_.File("long.txt"));
+  // clang-format off
   const std::vector<Row> rows = {
       {"destination with blanks", kAsIs, "/S /P=geheim /D={dir}\\my dest", "0", both, ok, bothLogged, ""},
       {"package's folder", kAsIs, "-s -p=geheim", "0", {{"pkg/Docs/a.txt", "alpha"}, {"pkg/b.txt", "beta"}}, ok,
@@ -167,6 +168,7 @@ TEST_F(Unattended, RowsRunWithoutAWindow) {
       {"a file in the destination's way", kAsIs, "/S /P=geheim /D={dir}\\pkg\\ombrix.exe\\out", "2", {},
        {"Destination folder cannot be created: {dir}\\pkg\\ombrix.exe\\out"}, {}, ""},
   };
+  // clang-format on
   for (size_t i = 0; i < rows.size(); ++i) RunRow(i, rows[i]);
 }
 
@@ -191,6 +193,7 @@ TEST_F(Unattended, TextsBeyondAscii) {
   const std::string deepHost = "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" +
                                std::string(100, 'z');
   const Lines ok = {"Files decrypted"};
+  // clang-format off
   const std::vector<Row> rows = {
       {"destination in CP1252", umlautEntry("g\xE9heim"), "/S /PF=\"" + passwordFile + "\" /D={dir}\\M\xC3\xBCller",
        "0", {{"M\xC3\xBCller/\xC3\x84.txt", "x"}}, ok, {"{dir}\\M\xC3\xBCller\\\xC3\x84.txt"}, ""},
@@ -202,6 +205,7 @@ TEST_F(Unattended, TextsBeyondAscii) {
       {"password beyond the code page", umlautEntry("geheim?"), "/S /P=geheim\xD0\x96 /D={dir}\\out", "0",
        {{"out/\xC3\x84.txt", "x"}}, ok, {"{dir}\\out\\\xC3\x84.txt"}, ""},
   };
+  // clang-format on
   for (size_t i = 0; i < rows.size(); ++i) RunRow(i, rows[i]);
 }
 

@@ -45,6 +45,7 @@ bool StoreText(const Invocation& invocation, const std::string& value, const cha
   return true;
 }
 
+// clang-format off
 const OptionSpec kOptions[] = {
     {'o', "output", true, kPack, [](Invocation& i, const std::string& v, std::string&) { i.pack.output = v; return true; }},
     {'p', "password", true, kPack | kReaders,
@@ -133,6 +134,7 @@ const OptionSpec kOptions[] = {
        return setting.has_value();
      }},
 };
+// clang-format on
 
 const OptionSpec* FindOption(const std::string& arg) {
   for (const OptionSpec& option : kOptions) {

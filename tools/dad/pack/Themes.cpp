@@ -13,18 +13,21 @@ constexpr uint32_t Sys(uint32_t index) { return 0x80000000u | index; }
 
 // Windows' system colours by index (COLOR_*), as Windows 10 sets them out of
 // the box; 0 for the indices it leaves unused.
+// clang-format off
 constexpr uint32_t kWindowsDefaults[31] = {
     0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,  //  0..7
     0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0,  //  8..15
     0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,  // 16..23
     0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0,            // 24..30
 };
+// clang-format on
 
 // Rows in the order of ColorFields():
 //   link bar: back, shadow, text;  password: label, back, text;
 //   destination: label, back, text;  status text;  gradient: top, bottom;
 //   info back;  progress;  browse: back, text;  mask: back, text;
 //   OK: back, text;  cancel: back, text.
+// clang-format off
 const std::vector<Theme> kThemes = {
     {"ombrix", "deep blue, white labels, a green OK",
      {Hex(0x1D3B6E), Hex(0x0B1730), Hex(0xFFFFFF),
@@ -83,6 +86,7 @@ const std::vector<Theme> kThemes = {
       Hex(0x000080), Hex(0xFFFFFF), Hex(0x000080), Hex(0xFFFFFF),
       Hex(0x0000FF), Hex(0xFFFFFF), Hex(0x0000FF), Hex(0xFFFFFF)}},
 };
+// clang-format on
 
 }  // namespace
 
