@@ -104,12 +104,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     const char* mask = std::getenv("OPENSSL_ia32cap");
     std::printf("\nOpenSSL: EVP AES-256-CBC, OPENSSL_ia32cap=%s\n", mask ? mask : "(unset)");
-    std::printf("%10s %12s %14s %13s %14s %17s\n", "size", "table MB/s", "hardware MB/s",
-                "OpenSSL MB/s", "table/OpenSSL", "hardware/OpenSSL");
+    std::printf("%10s %12s %14s %13s %14s %17s\n", "size", "table MB/s", "hardware MB/s", "OpenSSL MB/s",
+                "table/OpenSSL", "hardware/OpenSSL");
     for (auto& [size, rate] : rates_) {
-      std::printf("%10lld %12.1f %14.1f %13.1f %14.3f %17.3f\n", static_cast<long long>(size),
-                  rate["table"], rate["hardware"], rate["openssl"],
-                  Ratio(rate["table"], rate["openssl"]), Ratio(rate["hardware"], rate["openssl"]));
+      std::printf("%10lld %12.1f %14.1f %13.1f %14.3f %17.3f\n", static_cast<long long>(size), rate["table"],
+                  rate["hardware"], rate["openssl"], Ratio(rate["table"], rate["openssl"]),
+                  Ratio(rate["hardware"], rate["openssl"]));
     }
   }
 

@@ -34,10 +34,10 @@ class Source {
 };
 
 std::vector<std::string> MakeWords(Source& source) {
-  const char* const syllables[] = {"ver", "schl", "\xFC", "ssel", "ung", "da", "tei", "en", "ord",
-                                   "ner", "pa", "ket", "aus", "f\xFC", "hr", "bar", "ein", "stel",
-                                   "lun", "gen", "zu", "gr", "\xF6", "\xDF", "e", "an", "wen", "der",
-                                   "pro", "gramm", "sich", "er", "heit", "k\xE4", "lt", "e", "be", "trieb"};
+  const char* const syllables[] = {"ver",  "schl", "\xFC", "ssel",  "ung", "da",  "tei", "en",   "ord", "ner",
+                                   "pa",   "ket",  "aus",  "f\xFC", "hr",  "bar", "ein", "stel", "lun", "gen",
+                                   "zu",   "gr",   "\xF6", "\xDF",  "e",   "an",  "wen", "der",  "pro", "gramm",
+                                   "sich", "er",   "heit", "k\xE4", "lt",  "e",   "be",  "trieb"};
   std::vector<std::string> words(1200);
   for (std::string& word : words) {
     for (uint64_t n = 1 + source.Below(4); n > 0; --n) word += syllables[source.Below(std::size(syllables))];
@@ -80,13 +80,17 @@ void AppendBinary(Source& source, const CodeTable& table, size_t size, Bytes& ou
     const Bytes& op = table.opcodes[static_cast<size_t>(skew * skew * 64)];
     out.insert(out.end(), op.begin(), op.end());
     switch (source.Below(8)) {
-      case 0: case 1: out.push_back(static_cast<uint8_t>(source.Below(16))); break;
-      case 2: case 3: {
+      case 0:
+      case 1: out.push_back(static_cast<uint8_t>(source.Below(16))); break;
+      case 2:
+      case 3: {
         const uint32_t address = table.addresses[source.Below(256)];
         for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(address >> shift));
         break;
       }
-      case 4: if (source.Below(16) == 0) out.insert(out.end(), 1 + source.Below(15), 0); break;
+      case 4:
+        if (source.Below(16) == 0) out.insert(out.end(), 1 + source.Below(15), 0);
+        break;
       default: break;
     }
   }
@@ -109,9 +113,12 @@ Bytes MakePayload(Source& source, size_t size) {
   while (payload.size() < size) {
     const size_t piece = std::min<size_t>(size - payload.size(), (16u << 10) + source.Below(1u << 20));
     const uint64_t kind = source.Below(10);
-    if (kind < 5) AppendText(source, words, piece, payload);
-    else if (kind < 8) AppendBinary(source, code, piece, payload);
-    else AppendRandom(source, piece, payload);
+    if (kind < 5)
+      AppendText(source, words, piece, payload);
+    else if (kind < 8)
+      AppendBinary(source, code, piece, payload);
+    else
+      AppendRandom(source, piece, payload);
   }
   return payload;
 }

@@ -19,13 +19,13 @@
 
 enum class TArchiveEndFault {
   None,
-  SectionsOutsideFile,       // the section table does not lie inside the file
-  TableTooSmall,             // Size below one record header (8)
-  TableUnaligned,            // the table's offset is not a multiple of 8
-  TableInsideImage,          // it starts inside the headers or a section's raw data
-  TableNotAtEnd,             // offset + Size is not the file size
-  RecordDamaged,             // a WIN_CERTIFICATE record does not walk the table
-  NoArchiveBeforeTable,      // no magic in front of the table and its padding
+  SectionsOutsideFile,   // the section table does not lie inside the file
+  TableTooSmall,         // Size below one record header (8)
+  TableUnaligned,        // the table's offset is not a multiple of 8
+  TableInsideImage,      // it starts inside the headers or a section's raw data
+  TableNotAtEnd,         // offset + Size is not the file size
+  RecordDamaged,         // a WIN_CERTIFICATE record does not walk the table
+  NoArchiveBeforeTable,  // no magic in front of the table and its padding
 };
 
 struct TArchiveEnd {

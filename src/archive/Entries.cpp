@@ -116,8 +116,8 @@ void OpenCheckedPart(std::optional<TFileStream>& file, const std::string& part, 
 // until it is whole (OpenCheckedPart), so that a crash or a kill leaves no
 // part file either. `made` says whether the part file was made. Why the body
 // is not there whole, or "".
-std::string WritePartFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys,
-                          const std::string& part, bool& made) {
+std::string WritePartFile(TMainForm& form, const TEntryRecord& entry, const TEntryKeys& keys, const std::string& part,
+                          bool& made) {
   std::string problem;
   NotePartFile(form, part, TPartFileStep::Making);
   std::optional<TFileStream> file;
@@ -224,8 +224,7 @@ void BeginWalk(TMainForm& form) {
   form.FailedEntries.clear();
 }
 
-void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::string& path,
-                      const std::string& problem) {
+void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::string& path, const std::string& problem) {
   if (path.empty()) {
     form.FailedEntries.push_back({entry.Name, problem});
     return;

@@ -37,8 +37,12 @@ const char kSessionEnded[] = "given up: the session is ending";
 class TBodyPlainStream : public TStream {
  public:
   TBodyPlainStream(TMainForm& form, int32_t size, const TBodyCipher& cipher)
-      : form_(form), archive_(*form.ArchiveStream), size_(size), tag_(cipher.Tag),
-        decryptor_(cipher.Key, cipher.Iv), piece_(static_cast<size_t>(std::min(size, kPieceSize))) {
+      : form_(form),
+        archive_(*form.ArchiveStream),
+        size_(size),
+        tag_(cipher.Tag),
+        decryptor_(cipher.Key, cipher.Iv),
+        piece_(static_cast<size_t>(std::min(size, kPieceSize))) {
     Report(0);
   }
 

@@ -10,9 +10,7 @@
 #include "base/LocalizedText.h"
 #include "platform/Cp1252.h"
 
-inline std::string ControlText(const platform::Control* control) {
-  return control ? control->Text() : std::string();
-}
+inline std::string ControlText(const platform::Control* control) { return control ? control->Text() : std::string(); }
 
 inline void SetControlText(platform::Control* control, const std::string& text) {
   if (control) control->SetText(text);

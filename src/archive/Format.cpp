@@ -7,7 +7,8 @@
 // The colour fields: name (as the record spells it, so that dad's --color and
 // info agree with it), offset in the record, member and the default that stands
 // before an archive's bytes are read over it.
-#define COLOR(name, offset, defaultValue) {#name, offset, &AppearanceRecord::name, defaultValue}
+#define COLOR(name, offset, defaultValue) \
+  { #name, offset, &AppearanceRecord::name, defaultValue }
 const TAppearanceColor kAppearanceColors[kAppearanceColorCount] = {
     COLOR(LinkBackColor, 0, 0x000000),
     COLOR(LinkShadowColor, 4, 0xFFFFFF),

@@ -52,7 +52,8 @@ void ShowRunError(TMainForm& form, const std::string& text) {
 std::string FailedEntriesText(const TMainForm& form) {
   std::string text = Localized(form, "Nicht alle Dateien konnten entpackt werden!");
   const std::vector<TFailedEntry>& failed = form.FailedEntries;
-  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i) text += "\r\n" + platform::ArchiveTextToUtf8(failed[i].Name);
+  for (size_t i = 0; i < failed.size() && i < kFailedNamesShown; ++i)
+    text += "\r\n" + platform::ArchiveTextToUtf8(failed[i].Name);
   if (failed.size() > kFailedNamesShown) text += "\r\n...";
   return text;
 }
@@ -94,7 +95,9 @@ void ExtractAndFinish(TMainForm& form) {
 }
 
 void ShowWrongPassword(TMainForm& form) {
-  ShowRunError(form, Localized(form, "Pr\xFC" "fsummenfehler"));
+  ShowRunError(form, Localized(form,
+                               "Pr\xFC"
+                               "fsummenfehler"));
   if (++form.FailedAttempts >= kAttemptLimit) RequestClose(form);
 }
 
@@ -121,19 +124,13 @@ TKeyVerdict UnlockShown(TMainForm& form) {
 // as a file that is not an archive.
 bool PasswordAccepted(TMainForm& form) {
   switch (UnlockShown(form)) {
-    case TKeyVerdict::Match:
-      return true;
-    case TKeyVerdict::Mismatch:
-      ShowWrongPassword(form);
-      return false;
+    case TKeyVerdict::Match: return true;
+    case TKeyVerdict::Mismatch: ShowWrongPassword(form); return false;
     case TKeyVerdict::Refused:
       ShowRunError(form, Localized(form, "Keine g\xFCltige Roreriderizaz-Datei"));
       return false;
-    case TKeyVerdict::OutOfMemory:
-      ShowRunError(form, Localized(form, "Fehler beim Entschl\xFCsseln!"));
-      return false;
-    case TKeyVerdict::Stopped:
-      return false;
+    case TKeyVerdict::OutOfMemory: ShowRunError(form, Localized(form, "Fehler beim Entschl\xFCsseln!")); return false;
+    case TKeyVerdict::Stopped: return false;
   }
   return false;
 }

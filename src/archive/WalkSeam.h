@@ -86,8 +86,7 @@ constexpr char kFileNotPutInPlace[] = "the file cannot be put in place";
 
 // Records one entry's outcome, in table order: a failure with its reason
 // (`path` empty), or what a written entry sets (MessageFilePath, RunAfterPath).
-void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::string& path,
-                      const std::string& problem);
+void NoteEntryOutcome(TMainForm& form, const TEntryRecord& entry, const std::string& path, const std::string& problem);
 
 // --- The body engine ---------------------------------------------------------
 
@@ -118,6 +117,5 @@ class TBodyEngine {
   // A body of the entry, ArchiveStream at its start, into dest. Where it is
   // not taken whole, ArchiveStream is back at its start. May raise a
   // std::exception: CopyEntryBody words it.
-  virtual TBodyAttempt MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key,
-                                TStream& dest) = 0;
+  virtual TBodyAttempt MoveBody(TMainForm& form, const TEntryHeader& header, const TKeyBlock& key, TStream& dest) = 0;
 };

@@ -22,8 +22,7 @@ struct TDecompressionStream::State {
   bool finished = false;
 };
 
-TDecompressionStream::TDecompressionStream(TStream& source)
-    : state_(std::make_unique<State>(source)) {
+TDecompressionStream::TDecompressionStream(TStream& source) : state_(std::make_unique<State>(source)) {
   if (inflateInit(&state_->inflater) != Z_OK) throw EDecompressionError(kInvalidData);
 }
 
@@ -64,9 +63,7 @@ int32_t TDecompressionStream::Read(void* buffer, int32_t count) {
   return count - static_cast<int32_t>(z.avail_out);
 }
 
-int32_t TDecompressionStream::Write(const void*, int32_t) {
-  throw EDecompressionError(kInvalidOperation);
-}
+int32_t TDecompressionStream::Write(const void*, int32_t) { throw EDecompressionError(kInvalidOperation); }
 
 int64_t TDecompressionStream::Seek(int64_t offset, SeekOrigin origin) {
   State& s = *state_;

@@ -16,10 +16,13 @@ const TextRow kTexts[] = {
     {"Initialisierung...", nullptr, "Initializing..."},
     {"Keine g\xFCltige Roreriderizaz-Datei", nullptr, "Not a valid DAD-File"},
     {"DAD Fehler", nullptr, "DAD-Error"},
-    {"Pr\xFC" "fsummenfehler", nullptr, "Checksum not valid"},
+    {"Pr\xFC"
+     "fsummenfehler",
+     nullptr, "Checksum not valid"},
     {"Bitte etwas Geduld...", nullptr, "Please be patient..."},
     {"Fehler beim Entschl\xFCsseln!",
-     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC" "bertragen worden",
+     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC"
+     "bertragen worden",
      "An error occured during decryption!. May be DAD-File is corrupted"},
     {"Dateien entschl\xFCsselt", nullptr, "Files decrypted"},
     {"Hinweis", nullptr, "Hint"},
@@ -43,7 +46,8 @@ const TextRow kTexts[] = {
     {"Zu wenig Speicher, um den Schl\xFCssel zu berechnen", nullptr, "Not enough memory to derive the key"},
     {"Schalter",
      "Schalter f\xFCr das Entpacken ohne Fenster:\r\n\r\n"
-     "/S\tohne Fenster und ohne R\xFC" "ckfrage entpacken\r\n"
+     "/S\tohne Fenster und ohne R\xFC"
+     "ckfrage entpacken\r\n"
      "/D=Ordner\tZielverzeichnis; als letzter Schalter, Leerzeichen ohne Anf\xFChrungszeichen erlaubt;\r\n"
      "\tin Anf\xFChrungszeichen (\"/D=C:\\a b\") d\xFCrfen weitere Schalter folgen\r\n"
      "/P=Passwort\tdas Passwort; andere Benutzer des Rechners k\xF6nnen es sehen\r\n"
@@ -51,11 +55,13 @@ const TextRow kTexts[] = {
      "/NORUN\tdie zum Start markierte Datei nicht starten\r\n"
      "/L=Datei\tProtokoll in die Datei schreiben (UTF-8)\r\n"
      "/?\tdiese Liste\r\n\r\n"
-     "R\xFC" "ckgabewerte mit /S:\r\n"
+     "R\xFC"
+     "ckgabewerte mit /S:\r\n"
      "0\talle Dateien entpackt\r\n"
      "1\tnicht alle Dateien entpackt\r\n"
      "2\tfalsche Schalter, oder der Zielordner kann nicht angelegt werden\r\n"
-     "3\tkein oder ein besch\xE4" "digtes Paket\r\n"
+     "3\tkein oder ein besch\xE4"
+     "digtes Paket\r\n"
      "4\tfalsches oder fehlendes Passwort\r\n"
      "5\tSitzung w\xE4hrend des Entpackens beendet\r\n"
      "6\tzu wenig Speicher, um den Schl\xFCssel zu berechnen",

@@ -133,12 +133,9 @@ namespace {
 
 platform::FileHandle OpenFile(const std::string& path, TFileStream::Mode mode) {
   switch (mode) {
-    case TFileStream::Mode::OpenRead:
-      return platform::OpenFileForReading(path);
-    case TFileStream::Mode::Create:
-      return platform::CreateFileForWriting(path);
-    case TFileStream::Mode::CreateNew:
-      return platform::CreateNewFileDeletedOnClose(path);
+    case TFileStream::Mode::OpenRead: return platform::OpenFileForReading(path);
+    case TFileStream::Mode::Create: return platform::CreateFileForWriting(path);
+    case TFileStream::Mode::CreateNew: return platform::CreateNewFileDeletedOnClose(path);
   }
   return platform::kNoFile;
 }
@@ -162,9 +159,7 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
   return IsOpen() ? platform::SeekFile(file_, offset, origin) : 0;
 }
 
-int64_t TFileStream::Size() {
-  return IsOpen() ? platform::FileSize(file_) : 0;
-}
+int64_t TFileStream::Size() { return IsOpen() ? platform::FileSize(file_) : 0; }
 
 bool TFileStream::Close() {
   if (!IsOpen()) return false;

@@ -16,31 +16,25 @@ using aes_tables::kSBox;
 
 namespace {
 
-inline uint32_t RotateLeft(uint32_t word, int bits) {
-  return (word << bits) | (word >> (32 - bits));
-}
+inline uint32_t RotateLeft(uint32_t word, int bits) { return (word << bits) | (word >> (32 - bits)); }
 
 inline uint32_t Byte(uint32_t word, int index) { return (word >> (8 * index)) & 0xFF; }
 
 uint32_t SubWord(uint32_t word) {
-  return kSBox[Byte(word, 0)] | kSBox[Byte(word, 1)] << 8 | kSBox[Byte(word, 2)] << 16 |
-         kSBox[Byte(word, 3)] << 24;
+  return kSBox[Byte(word, 0)] | kSBox[Byte(word, 1)] << 8 | kSBox[Byte(word, 2)] << 16 | kSBox[Byte(word, 3)] << 24;
 }
 
 // The decryption table already applies the inverse S-box, so feeding it S(b)
 // gives InvMixColumns of the plain byte b.
 uint32_t InvMixColumn(uint32_t column) {
-  return kDecryptTable[kSBox[Byte(column, 0)]] ^
-         RotateLeft(kDecryptTable[kSBox[Byte(column, 1)]], 8) ^
-         RotateLeft(kDecryptTable[kSBox[Byte(column, 2)]], 16) ^
-         RotateLeft(kDecryptTable[kSBox[Byte(column, 3)]], 24);
+  return kDecryptTable[kSBox[Byte(column, 0)]] ^ RotateLeft(kDecryptTable[kSBox[Byte(column, 1)]], 8) ^
+         RotateLeft(kDecryptTable[kSBox[Byte(column, 2)]], 16) ^ RotateLeft(kDecryptTable[kSBox[Byte(column, 3)]], 24);
 }
 
 // One output column of a middle round: the bytes come from the inverse
 // ShiftRows diagonal (row r from column c - r).
 inline uint32_t MiddleColumn(const uint32_t s[4], int c, uint32_t roundKey) {
-  return kDecryptTable[Byte(s[c], 0)] ^
-         RotateLeft(kDecryptTable[Byte(s[(c + 3) & 3], 1)], 8) ^
+  return kDecryptTable[Byte(s[c], 0)] ^ RotateLeft(kDecryptTable[Byte(s[(c + 3) & 3], 1)], 8) ^
          RotateLeft(kDecryptTable[Byte(s[(c + 2) & 3], 2)], 16) ^
          RotateLeft(kDecryptTable[Byte(s[(c + 1) & 3], 3)], 24) ^ roundKey;
 }
@@ -57,8 +51,7 @@ inline void MiddleRound(uint32_t s[4], const uint32_t* roundKey) {
 
 inline uint32_t FinalColumn(const uint32_t s[4], int c, uint32_t roundKey) {
   return (kInverseSBox[Byte(s[c], 0)] | kInverseSBox[Byte(s[(c + 3) & 3], 1)] << 8 |
-          kInverseSBox[Byte(s[(c + 2) & 3], 2)] << 16 |
-          kInverseSBox[Byte(s[(c + 1) & 3], 3)] << 24) ^
+          kInverseSBox[Byte(s[(c + 2) & 3], 2)] << 16 | kInverseSBox[Byte(s[(c + 1) & 3], 3)] << 24) ^
          roundKey;
 }
 
@@ -110,8 +103,7 @@ namespace {
 
 bool gForceTable = false;
 
-void DecryptCbcBlocksTable(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
-                           int64_t blocks) {
+void DecryptCbcBlocksTable(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data, int64_t blocks) {
   for (int64_t b = 0; b < blocks; ++b, data += 16) {
     uint8_t ciphertext[16];
     for (int i = 0; i < 16; ++i) ciphertext[i] = data[i];
@@ -129,12 +121,9 @@ bool HardwareAesAvailable() { return CpuHasAesNi(); }
 
 void SetAesPath(AesPath path) { gForceTable = path == AesPath::Table; }
 
-AesPath ActiveAesPath() {
-  return !gForceTable && CpuHasAesNi() ? AesPath::Hardware : AesPath::Table;
-}
+AesPath ActiveAesPath() { return !gForceTable && CpuHasAesNi() ? AesPath::Hardware : AesPath::Table; }
 
-void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data,
-                      int64_t blocks) {
+void DecryptCbcBlocks(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data, int64_t blocks) {
   if (ActiveAesPath() == AesPath::Hardware) {
     DecryptCbcBlocksAesNi(schedule, chain, data, blocks);
   } else {

@@ -37,8 +37,8 @@ __attribute__((target("aes,sse2"))) inline void Store(void* bytes, __m128i value
 // ciphertext block. Plaintext is stored from the back, so each block's
 // predecessor is still ciphertext when it is read.
 template <int lanes>
-__attribute__((target("aes,sse2"), always_inline)) inline void DecryptLanes(
-    const __m128i keys[kRounds + 1], __m128i& chain, uint8_t* data) {
+__attribute__((target("aes,sse2"), always_inline)) inline void DecryptLanes(const __m128i keys[kRounds + 1],
+                                                                            __m128i& chain, uint8_t* data) {
   __m128i state[lanes];
 #pragma GCC unroll 8
   for (int i = 0; i < lanes; ++i) state[i] = _mm_xor_si128(Load(data + 16 * i), keys[kRounds]);
@@ -59,13 +59,12 @@ __attribute__((target("aes,sse2"), always_inline)) inline void DecryptLanes(
 // 2 * kLanes blocks at `data` in place, two to a register. A register's previous
 // ciphertext is the pair starting one block earlier; for the first pair, the
 // chain and block 0.
-__attribute__((target("aes,vaes,avx2"), always_inline)) inline void DecryptWideLanes(
-    const __m256i keys[kRounds + 1], __m128i& chain, uint8_t* data) {
+__attribute__((target("aes,vaes,avx2"), always_inline)) inline void DecryptWideLanes(const __m256i keys[kRounds + 1],
+                                                                                     __m128i& chain, uint8_t* data) {
   __m256i state[kLanes];
 #pragma GCC unroll 8
   for (int i = 0; i < kLanes; ++i) {
-    state[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * i)),
-                                keys[kRounds]);
+    state[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * i)), keys[kRounds]);
   }
 #pragma GCC unroll 13
   for (int round = kRounds - 1; round > 0; --round) {
@@ -76,8 +75,7 @@ __attribute__((target("aes,vaes,avx2"), always_inline)) inline void DecryptWideL
   const __m256i first = _mm256_inserti128_si256(_mm256_castsi128_si256(chain), Load(data), 1);
 #pragma GCC unroll 8
   for (int i = kLanes - 1; i >= 0; --i) {
-    const __m256i previous =
-        i > 0 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * i - 16)) : first;
+    const __m256i previous = i > 0 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * i - 16)) : first;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 32 * i),
                         _mm256_xor_si256(_mm256_aesdeclast_epi128(state[i], keys[0]), previous));
   }
@@ -144,8 +142,9 @@ bool CpuHasVaes() { return Cached(gHasVaes, DetectVaes); }
 
 // The 32-bit Windows ABI promises only 4-byte stack alignment; the round keys
 // kept on the stack need 16.
-__attribute__((target("aes,sse2"), force_align_arg_pointer)) void DecryptCbcBlocksAesNi(
-    const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data, int64_t blocks) {
+__attribute__((target("aes,sse2"), force_align_arg_pointer)) void DecryptCbcBlocksAesNi(const TKeySchedule& schedule,
+                                                                                        uint8_t chain[16],
+                                                                                        uint8_t* data, int64_t blocks) {
   if (CpuHasVaes()) {
     const int64_t done = DecryptCbcBlocksVaes(schedule, chain, data, blocks);
     data += 16 * done;

@@ -41,5 +41,5 @@ struct TArgon2Input {
 
 // `tagSize` (4 or more) bytes of tag. Refused parameters (and a short salt
 // or tag) are refused before any memory is taken.
-TArgon2Result Argon2id(const TArgon2Parameters& parameters, const TArgon2Input& input, uint8_t* tag,
-                       size_t tagSize, const TArgon2Progress& progress = nullptr);
+TArgon2Result Argon2id(const TArgon2Parameters& parameters, const TArgon2Input& input, uint8_t* tag, size_t tagSize,
+                       const TArgon2Progress& progress = nullptr);

@@ -14,5 +14,5 @@ using TProgressProc = void (*)(int32_t done);
 // of the data, then the full size. Raises EAESError "Invalid buffer size for
 // decryption" when the size is not a multiple of 16, and Exception "Stream read
 // error" / "Stream write error" when a block cannot be moved whole.
-void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv,
-                   TStream& dest, TProgressProc progress);
+void DecryptStream(TStream& source, int64_t count, const TAesKey& key, const TAesBlock& iv, TStream& dest,
+                   TProgressProc progress);

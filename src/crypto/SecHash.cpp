@@ -4,9 +4,7 @@
 
 namespace {
 
-inline uint32_t RotateLeft(uint32_t word, int bits) {
-  return (word << bits) | (word >> (32 - bits));
-}
+inline uint32_t RotateLeft(uint32_t word, int bits) { return (word << bits) | (word >> (32 - bits)); }
 
 void StoreBigEndian64(uint64_t value, uint8_t* bytes) {
   for (int i = 7; i >= 0; --i, value >>= 8) bytes[i] = static_cast<uint8_t>(value);
@@ -15,8 +13,7 @@ void StoreBigEndian64(uint64_t value, uint8_t* bytes) {
 }  // namespace
 
 void TSecHash::HashBuffer(const void* data, int32_t length, uint8_t* digest) {
-  static const uint32_t kInitial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476,
-                                       0xC3D2E1F0};
+  static const uint32_t kInitial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   for (int i = 0; i < 5; ++i) h_[i] = kInitial[i];
   for (int t = 0; t < 80; ++t) {
     k_[t] = t < 20 ? 0x5A827999 : t < 40 ? 0x6ED9EBA1 : t < 60 ? 0x8F1BBCDC : 0xCA62C1D6;

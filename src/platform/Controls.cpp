@@ -195,12 +195,8 @@ void Control::SetCaret(int position) {
   if (native_) native_->SetCaret(position);
 }
 
-void Control::Invalidate() {
-  Changed(Change::Repaint);
-}
+void Control::Invalidate() { Changed(Change::Repaint); }
 
-void Control::AttachNative(std::unique_ptr<NativeControl> native) {
-  native_ = std::move(native);
-}
+void Control::AttachNative(std::unique_ptr<NativeControl> native) { native_ = std::move(native); }
 
 }  // namespace platform

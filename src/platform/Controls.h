@@ -23,10 +23,10 @@ using ColorValue = uint32_t;
 constexpr ColorValue kSystemColorFlag = 0x80000000u;
 constexpr ColorValue SystemColor(int index) { return kSystemColorFlag | static_cast<uint32_t>(index); }
 // The system colour indexes the window uses (GetSysColor).
-constexpr int kColorWindow = 5;        // COLOR_WINDOW
-constexpr int kColorWindowText = 8;    // COLOR_WINDOWTEXT
-constexpr int kColorButtonFace = 15;   // COLOR_BTNFACE
-constexpr int kColorHotLight = 26;     // COLOR_HOTLIGHT
+constexpr int kColorWindow = 5;       // COLOR_WINDOW
+constexpr int kColorWindowText = 8;   // COLOR_WINDOWTEXT
+constexpr int kColorButtonFace = 15;  // COLOR_BTNFACE
+constexpr int kColorHotLight = 26;    // COLOR_HOTLIGHT
 // Resolves a system colour (GetSysColor) each time it is called.
 uint32_t ResolveColor(ColorValue color);
 
@@ -91,8 +91,8 @@ class Control {
   void SetText(const std::string& text);
   std::string Text() const;
 
-  void SetColor(ColorValue color);          // background
-  void SetFontColor(ColorValue color);      // text; gives the control its font
+  void SetColor(ColorValue color);      // background
+  void SetFontColor(ColorValue color);  // text; gives the control its font
   void SetBold(bool bold);
   ColorValue Color() const { return color_; }
   ColorValue FontColor() const { return fontColor_; }

@@ -28,8 +28,7 @@ void CancelButtonClick(TMainForm& form) {
   std::string abortCaption = Localized(form, "Abbruch");
   // In a language the table does not know every caption is empty, so the
   // caption cannot tell an abort from an exit; a running extraction can.
-  bool captionedForAbort =
-      form.CancelButton->Text() == abortCaption || abortCaption == Localized(form, "Beenden");
+  bool captionedForAbort = form.CancelButton->Text() == abortCaption || abortCaption == Localized(form, "Beenden");
   // Only a running extraction is aborted; outside one a click exits, whatever
   // the caption says.
   if (captionedForAbort && form.RunInProgress) {
@@ -52,7 +51,9 @@ void MaskButtonClick(TMainForm& form) {
   form.PasswordEdit->Invalidate();
 }
 
-void LinkLabelClick(TMainForm& form) { platform::ShellOpen("open", platform::ArchiveTextToUtf8(form.LinkUrl), "", "", platform::kShow); }
+void LinkLabelClick(TMainForm& form) {
+  platform::ShellOpen("open", platform::ArchiveTextToUtf8(form.LinkUrl), "", "", platform::kShow);
+}
 
 void InfoViewLinkClick(const std::string& link) { platform::ShellOpen("open", link, "", "", platform::kShow); }
 

@@ -64,12 +64,8 @@ bool DressFromArchive(TMainForm& form) {
 
 std::string AboutText() {
   return std::string("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n") +
-         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n" +
-         "\r\n" +
-         "\\par\r\n" +
-         "\\cf2\\ul " + kDefaultLinkUrl + "\\cf0\\ulnone\\par\r\n" +
-         "\\fs20\\par\r\n" +
-         "}";
+         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n" + "\r\n" + "\\par\r\n" + "\\cf2\\ul " +
+         kDefaultLinkUrl + "\\cf0\\ulnone\\par\r\n" + "\\fs20\\par\r\n" + "}";
 }
 
 bool StartupSequence(TMainForm& form) {

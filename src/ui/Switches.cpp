@@ -71,13 +71,16 @@ TSwitches ParseSwitches(const std::string& line) {
     const std::string argument = WithoutQuotes(line.substr(i, end - i));
     const bool isSwitch = !argument.empty() && (argument[0] == '/' || argument[0] == '-');
     const size_t equals = argument.find('=');
-    const std::string name = Upper(argument.substr(isSwitch ? 1 : 0, equals == std::string::npos ? equals : equals - 1));
+    const std::string name =
+        Upper(argument.substr(isSwitch ? 1 : 0, equals == std::string::npos ? equals : equals - 1));
     if (isSwitch && name == "D" && equals != std::string::npos) {
       const size_t stop = DestinationEnd(line, i, end);
       const std::string written = TrimmedEnd(line.substr(i, stop - i));
       const std::string folder = TrimmedEnd(WithoutQuotes(written.substr(written.find('=') + 1)));
-      if (folder.empty()) switches.Unknown.push_back(written);
-      else switches.Destination = folder;
+      if (folder.empty())
+        switches.Unknown.push_back(written);
+      else
+        switches.Destination = folder;
       i = SkipBlanks(line, stop);
       continue;
     }

@@ -98,8 +98,7 @@ int RunUnattended(const TSwitches& switches) {
     return kExitBadSwitches;
   }
   if (!switches.Unknown.empty()) {
-    for (const std::string& argument : switches.Unknown)
-      report.Line("Unbekannter Schalter: ", argument);
+    for (const std::string& argument : switches.Unknown) report.Line("Unbekannter Schalter: ", argument);
     return kExitBadSwitches;
   }
   if (!archive) {

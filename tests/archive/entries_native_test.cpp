@@ -46,7 +46,7 @@ TEST_F(Entries, WritesEveryEntryUnderTheDestination) {
       StoredEntry("C:\\Docs\\Report\\a.txt", "alpha"),
       CompressedEntry("C:\\big.bin", NoiseBytes(200000, 12345)),  // several pieces of zlib input
       CompressedEntry("C:\\Docs\\text.txt", std::string(5000, 'x')),
-      StoredEntry("C:\\Docs\\Empty\\none.txt", ""),     // no body: an empty file
+      StoredEntry("C:\\Docs\\Empty\\none.txt", ""),  // no body: an empty file
       StoredEntry("C:\\First\\12msgevt.txt", "one"),
       StoredEntry("C:\\Second\\12MSGEVT.TXT", "two"),
       StoredEntry("C:\\run1.exe", "MZ1"),
@@ -108,7 +108,9 @@ TEST_F(Entries, LargeEntriesPassThroughInPieces) {
   // those reports would come between the ones by size counted here. A clock
   // that stands still keeps to the reports by size.
   struct StoppedClock {
-    StoppedClock() { platform::OverrideClock([] { return uint32_t{0}; }); }
+    StoppedClock() {
+      platform::OverrideClock([] { return uint32_t{0}; });
+    }
     ~StoppedClock() { platform::OverrideClock(nullptr); }
   } stoppedClock;
   const std::string noise = NoiseBytes((1 << 20) + 5, 12345), letters = NoiseLetters(3 << 20, 12345);
@@ -213,8 +215,8 @@ TEST_F(Entries, ADamagedTableStopsTheWalkBeforeAnythingIsAllocated) {
     SCOPED_TRACE(c.what);
     form_ = TMainForm();
     FreshFolder();
-    dad::ArchiveSpec spec = Spec({StoredEntry("C:\\first.txt", "1"), StoredEntry("C:\\second.txt", "2"),
-                                  StoredEntry("C:\\third.txt", "3")});
+    dad::ArchiveSpec spec = Spec(
+        {StoredEntry("C:\\first.txt", "1"), StoredEntry("C:\\second.txt", "2"), StoredEntry("C:\\third.txt", "3")});
     c.damage(spec);
     EXPECT_THROW(Extract(spec), Exception);
     EXPECT_EQ(FilesWritten(), c.left);
@@ -258,18 +260,19 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
   for (int i = 0; i < 30; ++i) deep += "folder" + std::to_string(10 + i) + "\\";
   const size_t noise = NoiseSizeWithCheckValueAtAPieceBoundary(temp_->File("scratch"));
   const Case cases[] = {
-      {"damaged zlib header", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), "the zlib data is invalid (incorrect header check)", 0},
+      {"damaged zlib header", CompressedEntry("C:\\bad.txt", std::string(3000, 'z')),
+       "the zlib data is invalid (incorrect header check)", 0},
       // Deflated noise is stored as is: only the zlib check value can tell.
       {"damaged data inside", CompressedEntry("C:\\bad.txt", NoiseBytes(noise, 12345)),
        "the zlib data is invalid (incorrect data check)", 65536},
       // Much larger than a piece: most of the file is written before the
       // damage is seen, by the check value or by the inflater in mid-stream.
-      {"damaged piece in a large entry, seen at its end",
-       CompressedEntry("C:\\bad.txt", NoiseBytes(1 << 20, 12345)), "the zlib data is invalid (incorrect data check)",
-       8 * 65536},
+      {"damaged piece in a large entry, seen at its end", CompressedEntry("C:\\bad.txt", NoiseBytes(1 << 20, 12345)),
+       "the zlib data is invalid (incorrect data check)", 8 * 65536},
       {"damaged piece in a large entry, seen where it lies",
        CompressedEntry("C:\\bad.txt", NoiseLetters(3 << 20, 12345)), "the zlib data is invalid", 8 * 65536},
-      {"inflates short of PlainSize", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false),
+      {"inflates short of PlainSize",
+       withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 3001, false),
        "the data ends before its stated size"},
       {"stored body short of PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), 17, true),
        "the data ends before its stated size"},
@@ -277,12 +280,14 @@ TEST_F(Entries, AnEntryThatCannotBeMadeWholeIsSkippedAndReported) {
        "it has no body but states a size of 5"},
       {"compressed with PlainSize 0", withPlainSize(CompressedEntry("C:\\bad.txt", std::string(3000, 'z')), 0, false),
        "it is compressed but states no size"},
-      {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true), "its stated size is negative"},
+      {"negative PlainSize", withPlainSize(StoredEntry("C:\\bad.txt", "hello"), -1, true),
+       "its stated size is negative"},
       // The data beyond PlainSize is cut, but it must still pass the check.
       {"damage beyond PlainSize",
-       withPlainSize(CompressedEntry("C:\\bad.txt", NoiseLetters(100000, 12345)), 1000, false), "the data ends before the zlib check value",
-       kLastBlock},
-      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello"), "its folders end beyond the 255th character"},
+       withPlainSize(CompressedEntry("C:\\bad.txt", NoiseLetters(100000, 12345)), 1000, false),
+       "the data ends before the zlib check value", kLastBlock},
+      {"folder beyond 255 characters", StoredEntry(deep + "bad.txt", "hello"),
+       "its folders end beyond the 255th character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,8 +13,8 @@ TEST(FolderPart, KeepsEverythingUpToTheLastColonOrBackslash) {
       {"C:\\Data\\a.txt", "C:\\Data\\"},
       {"C:a.txt", "C:"},
       {"C:\\Data\\", "C:\\Data\\"},
-      {"a.txt", "a"},   // no separator: the first character alone
-      {"\\x", "\\"},    // the first character is never searched, but kept
+      {"a.txt", "a"},  // no separator: the first character alone
+      {"\\x", "\\"},   // the first character is never searched, but kept
       {"\\", "\\"},
       {":", ":"},
       {"", ""},
@@ -40,8 +40,8 @@ TEST(ReadInt32, DecodesLittleEndianAndZeroFillsWhatIsMissing) {
   stream.Write(bytes, sizeof bytes);
   stream.SetPosition(0);
   EXPECT_EQ(ReadInt32(stream), static_cast<int32_t>(0x84030201));  // negative
-  EXPECT_EQ(ReadInt32(stream), 0xFCD5);                             // two bytes delivered
-  EXPECT_EQ(ReadInt32(stream), 0);                                  // none
+  EXPECT_EQ(ReadInt32(stream), 0xFCD5);                            // two bytes delivered
+  EXPECT_EQ(ReadInt32(stream), 0);                                 // none
 }
 
 }  // namespace

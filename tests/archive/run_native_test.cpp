@@ -22,9 +22,12 @@ namespace headless = platform::headless;
 using Events = std::vector<std::string>;
 
 const char kWrongMagic[] = "box DAD Fehler: Keine g\xC3\xBCltige Roreriderizaz-Datei";
-const char kWrongPassword[] = "box DAD Fehler: Pr\xC3\xBC" "fsummenfehler";
+const char kWrongPassword[] =
+    "box DAD Fehler: Pr\xC3\xBC"
+    "fsummenfehler";
 const char kDecryptionFailed[] =
-    "box DAD Fehler: Fehler beim Entschl\xC3\xBCsseln! M\xC3\xB6glicherweise ist das Paket fehlerhaft \xC3\xBC" "bertragen worden";
+    "box DAD Fehler: Fehler beim Entschl\xC3\xBCsseln! M\xC3\xB6glicherweise ist das Paket fehlerhaft \xC3\xBC"
+    "bertragen worden";
 const char kFilesDecrypted[] = "Dateien entschl\xC3\xBCsselt";
 
 // Calls `seen` each time the control takes a change of the watched kind.
@@ -265,8 +268,7 @@ TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
     return now += 20;
   });
   const std::string zeros(32 << 20, '\0');
-  Prepare(Spec({CompressedEntry("C:\\gross.bin", zeros), StoredEntry("C:\\b.txt", "beta")}), "geheim",
-          Folder("out"));
+  Prepare(Spec({CompressedEntry("C:\\gross.bin", zeros), StoredEntry("C:\\b.txt", "beta")}), "geheim", Folder("out"));
   std::string statusAtClick;
   int64_t writtenAtClick = -1;
   headless::QueueEventAtPump(10, [&] {
@@ -287,9 +289,9 @@ TEST_F(Run, WhileOnePieceInflatesTheWindowIsServedByTime) {
 }
 
 // The session ends while an entry is inflated: the entry is given up and its
-// file closed and removed before the end of the session is answered, no later one is begun, nothing is shown, sounded or
-// opened, and the window, which holds the program file, is released only once
-// the run has returned to the message loop.
+// file closed and removed before the end of the session is answered, no later one is begun, nothing is shown, sounded
+// or opened, and the window, which holds the program file, is released only once the run has returned to the message
+// loop.
 TEST_F(Run, TheEndOfTheSessionGivesUpTheEntryAndReleasesTheWindowAfterTheRun) {
   Prepare(Spec({CompressedEntry("C:\\gross.txt", NoiseBytes(1 << 20, 12345)), StoredEntry("C:\\b.txt", "beta")}),
           "geheim", Folder("out"));
@@ -377,9 +379,9 @@ TEST_F(Run, SetupModeExtractsIntoTheSetupFolderAndRunsTheMarkedFile) {
 // name being decrypted still names the entry before it. While the compressed
 // body, many pieces long, is decrypted and inflated, the bar only rises.
 TEST_F(Run, TheStatusTextFollowsTheWork) {
-  dad::ArchiveLayout layout = Prepare(
-      Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", NoiseBytes(1 << 20, 12345))}),
-      "geheim", Folder("out"));
+  dad::ArchiveLayout layout =
+      Prepare(Spec({StoredEntry("C:\\a.txt", "alpha"), CompressedEntry("C:\\Docs\\b.txt", NoiseBytes(1 << 20, 12345))}),
+              "geheim", Folder("out"));
   std::vector<int> barDuringB;
   platform::Control& bar = *form_->ProgressBar;
   bar.AttachNative(std::make_unique<ChangeWatch>(bar, platform::NativeControl::Change::Progress, [&] {

@@ -50,8 +50,19 @@ TEST(StoredName, RefusesWhatWouldLeaveTheFolderOrNameADevice) {
   for (const char* name : refused) EXPECT_FALSE(SafeRelativePath(name)) << name;
 
   const char* accepted[] = {
-      "a.txt", "Docs\\Report\\a.txt", "Docs/a.txt", "..a.txt", "a..b\\c", "console.txt", "com10.txt",
-      "COM0", "lpt.txt", "nul-device.txt", "auxiliary\\x", "\xDC" "bersicht.txt",
+      "a.txt",
+      "Docs\\Report\\a.txt",
+      "Docs/a.txt",
+      "..a.txt",
+      "a..b\\c",
+      "console.txt",
+      "com10.txt",
+      "COM0",
+      "lpt.txt",
+      "nul-device.txt",
+      "auxiliary\\x",
+      "\xDC"
+      "bersicht.txt",
   };
   for (const char* name : accepted) EXPECT_TRUE(SafeRelativePath(name)) << name;
 }

@@ -23,9 +23,7 @@ namespace {
 
 constexpr int32_t kMax = INT32_MAX;
 
-std::string CutAtZero(const std::string& text) {
-  return text.substr(0, text.find('\0'));
-}
+std::string CutAtZero(const std::string& text) { return text.substr(0, text.find('\0')); }
 
 // What the readers deliver for a spec written without damage.
 TTrailer Expected(const dad::ArchiveSpec& spec) {
@@ -84,7 +82,8 @@ class Trailer : public testing::Test {
   }
 
   int32_t TailOf(Item item) const {
-    const int32_t tails[] = {form_->Trailer.LogoEnd, form_->Trailer.InfoEnd, form_->Trailer.UrlEnd, form_->Trailer.CaptionEnd, form_->Trailer.NoticeEnd};
+    const int32_t tails[] = {form_->Trailer.LogoEnd, form_->Trailer.InfoEnd, form_->Trailer.UrlEnd,
+                             form_->Trailer.CaptionEnd, form_->Trailer.NoticeEnd};
     return tails[item];
   }
 
@@ -133,7 +132,8 @@ TEST_F(Trailer, WellFormedArchivesReadBackExactly) {
        }},
       {"high CP1252 bytes in the texts", [](dad::ArchiveSpec& s) { s.linkCaption = s.notice = "Gr\xFC\xDF\xE4 \xFF"; }},
       {"logo without its file header", [](dad::ArchiveSpec& s) { s.logo = SmallBitmap(false); }},
-      {"no logo and no info", [](dad::ArchiveSpec& s) {
+      {"no logo and no info",
+       [](dad::ArchiveSpec& s) {
          s.logo.clear();
          s.info.clear();
        }},
@@ -197,17 +197,19 @@ TEST_F(Trailer, DamagedLengthsMakeTheirItemAbsentOrEmpty) {
       {"logo PlainSize near the 32-bit limit", kLogo, true,
        [](Spec& s, const Layout&) { s.overrides.logoHeader[1] = kMax; }, nullptr},
       {"logo zlib data damaged", kLogo, true, [](Spec&, const Layout&) {},
-       [](const std::string& path, const Layout& l) { dad::PatchFile(path, l.fileSize - l.logoEnd, {0, 0}); }},
+       [](const std::string& path, const Layout& l) {
+         dad::PatchFile(path, l.fileSize - l.logoEnd, {0, 0});
+       }},
       {"logo PlainSize without data", kLogo, true,
        [](Spec& s, const Layout&) {
          s.logo.clear();
          s.overrides.logoHeader[1] = 100;
        },
        nullptr},
-      {"logo CompressedSize 0 with data", kLogo, false,
-       [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = 0; }, nullptr},
-      {"logo CompressedSize negative", kLogo, false,
-       [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = -8; }, nullptr},
+      {"logo CompressedSize 0 with data", kLogo, false, [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = 0; },
+       nullptr},
+      {"logo CompressedSize negative", kLogo, false, [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = -8; },
+       nullptr},
       {"logo CompressedSize near the 32-bit limit", kLogo, false,
        [](Spec& s, const Layout&) { s.overrides.logoHeader[2] = kMax - 100; }, nullptr},
       {"info CompressedSize one byte before the file", kInfo, false,
@@ -221,7 +223,8 @@ TEST_F(Trailer, DamagedLengthsMakeTheirItemAbsentOrEmpty) {
        [](Spec& s, const Layout&) { s.overrides.captionLength = 0; }, nullptr},
       {"caption length at the 32-bit limit", kCaption, false,
        [](Spec& s, const Layout&) { s.overrides.captionLength = kMax; }, nullptr},
-      {"notice length negative", kNotice, false, [](Spec& s, const Layout&) { s.overrides.noticeLength = -3; }, nullptr},
+      {"notice length negative", kNotice, false, [](Spec& s, const Layout&) { s.overrides.noticeLength = -3; },
+       nullptr},
       {"notice length one byte before the file", kNotice, false,
        [&](Spec& s, const Layout& l) { s.overrides.noticeLength = oneBeforeStart(l, l.captionEnd + 4); }, nullptr},
       {"notice length at the 32-bit limit", kNotice, false,

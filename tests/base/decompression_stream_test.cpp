@@ -71,8 +71,7 @@ TEST_P(PieceSize, ACutStreamGivesWhatOneReadGives) {
   EXPECT_FALSE(reads.Finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(DecompressionStream, PieceSize,
-                         testing::Values(1, 15, 16, 17, 65535, 65536, 65537, 1 << 20));
+INSTANTIATE_TEST_SUITE_P(DecompressionStream, PieceSize, testing::Values(1, 15, 16, 17, 65535, 65536, 65537, 1 << 20));
 
 TEST(DecompressionStream, ReportsEachInputPieceBeforeInflatingIt) {
   TMemoryStream source;

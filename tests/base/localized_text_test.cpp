@@ -24,15 +24,18 @@ const Case kCases[] = {
     {0, "Installation", "Installationsmodus"},
     {1, "Installation", "Setup mode"},
     {0, "Fehler beim Entschl\xFCsseln!",
-     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC" "bertragen worden"},
-    {1, "Fehler beim Entschl\xFCsseln!",
-     "An error occured during decryption!. May be DAD-File is corrupted"},
+     "Fehler beim Entschl\xFCsseln! M\xF6glicherweise ist das Paket fehlerhaft \xFC"
+     "bertragen worden"},
+    {1, "Fehler beim Entschl\xFCsseln!", "An error occured during decryption!. May be DAD-File is corrupted"},
     {1, "Dekomprimiere ", "Decompressing "},
     {1, "Dekomprimiere", "Dekomprimiere"},
     {1, "ENTSCHL\xDCSSLE", "Decrypting"},  // umlauts fold too
     {0, "Keine g\xFCltige Roreriderizaz-Datei", "Keine g\xFCltige Roreriderizaz-Datei"},
     {1, "Keine g\xFCltige Roreriderizaz-Datei", "Not a valid DAD-File"},
-    {1, "Pr\xFC" "fsummenfehler", "Checksum not valid"},
+    {1,
+     "Pr\xFC"
+     "fsummenfehler",
+     "Checksum not valid"},
     {1, "Sie m\xFCssen ein Passwort eingeben!", "You must enter a password!"},
     {1, "Nicht alle Dateien konnten entpackt werden!", "Not all files could be extracted!"},
     {0, "Nicht alle Dateien konnten entpackt werden!", "Nicht alle Dateien konnten entpackt werden!"},

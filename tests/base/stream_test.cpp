@@ -16,9 +16,7 @@ Bytes Counting(size_t size) {
   return out;
 }
 
-void Fill(TMemoryStream& stream, const Bytes& bytes) {
-  stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
+void Fill(TMemoryStream& stream, const Bytes& bytes) { stream.Write(bytes.data(), static_cast<int32_t>(bytes.size())); }
 
 // Keeps the size of every write it receives.
 class WriteLog : public TMemoryStream {

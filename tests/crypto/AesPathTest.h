@@ -19,12 +19,7 @@ class AesPathTest : public ::testing::TestWithParam<AesPath> {
   void TearDown() override { SetAesPath(AesPath::Hardware); }
 };
 
-inline const char* AesPathText(AesPath path) {
-  return path == AesPath::Hardware ? "Hardware" : "Table";
-}
-inline std::string AesPathName(const ::testing::TestParamInfo<AesPath>& info) {
-  return AesPathText(info.param);
-}
+inline const char* AesPathText(AesPath path) { return path == AesPath::Hardware ? "Hardware" : "Table"; }
+inline std::string AesPathName(const ::testing::TestParamInfo<AesPath>& info) { return AesPathText(info.param); }
 // How gtest prints the parameter of a failing test.
 inline void PrintTo(AesPath path, std::ostream* out) { *out << AesPathText(path); }
-

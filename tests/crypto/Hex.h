@@ -24,6 +24,4 @@ inline std::string ToHex(const uint8_t* bytes, size_t count) {
   return hex;
 }
 
-inline std::string ToHex(const std::vector<uint8_t>& bytes) {
-  return ToHex(bytes.data(), bytes.size());
-}
+inline std::string ToHex(const std::vector<uint8_t>& bytes) { return ToHex(bytes.data(), bytes.size()); }

@@ -21,9 +21,7 @@ uint8_t Multiply(uint8_t a, uint8_t b) {
   return product;
 }
 
-uint8_t RotateByte(uint8_t b, int bits) {
-  return static_cast<uint8_t>((b << bits) | (b >> (8 - bits)));
-}
+uint8_t RotateByte(uint8_t b, int bits) { return static_cast<uint8_t>((b << bits) | (b >> (8 - bits))); }
 
 // A wrong table word hides from most test vectors, so each entry is checked
 // against its definition: the multiplicative inverse plus the affine map.
@@ -34,15 +32,15 @@ TEST(AesTables, AgreeWithTheirDefinitionInGF256) {
     for (int y = 1; y < 256 && x != 0; ++y) {
       if (Multiply(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) inverse = y;
     }
-    const uint8_t s = inverse ^ RotateByte(inverse, 1) ^ RotateByte(inverse, 2) ^
-                      RotateByte(inverse, 3) ^ RotateByte(inverse, 4) ^ 0x63;
+    const uint8_t s = inverse ^ RotateByte(inverse, 1) ^ RotateByte(inverse, 2) ^ RotateByte(inverse, 3) ^
+                      RotateByte(inverse, 4) ^ 0x63;
     ASSERT_EQ(kSBox[x], s) << x;
     ASSERT_EQ(kInverseSBox[s], uint32_t(x)) << x;
   }
   for (int x = 0; x < 256; ++x) {
     const uint8_t s = static_cast<uint8_t>(kInverseSBox[x]);
-    const uint32_t expected = Multiply(0x0E, s) | Multiply(0x09, s) << 8 |
-                              Multiply(0x0D, s) << 16 | uint32_t{Multiply(0x0B, s)} << 24;
+    const uint32_t expected =
+        Multiply(0x0E, s) | Multiply(0x09, s) << 8 | Multiply(0x0D, s) << 16 | uint32_t{Multiply(0x0B, s)} << 24;
     ASSERT_EQ(kDecryptTable[x], expected) << x;
   }
   uint8_t rc = 1;
@@ -72,8 +70,7 @@ TEST(BuildKeySchedule, ExpandsTheFips197Key) {
 
 // Every AES case below runs on both paths.
 class AesKnownAnswers : public AesPathTest {};
-INSTANTIATE_TEST_SUITE_P(Path, AesKnownAnswers,
-                         ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
+INSTANTIATE_TEST_SUITE_P(Path, AesKnownAnswers, ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
 
 // FIPS-197 appendix C.3 (AES-256 inverse cipher example): one block, zero IV.
 TEST_P(AesKnownAnswers, DecryptsTheFips197Example) {
@@ -89,8 +86,7 @@ TEST_P(AesKnownAnswers, DecryptsTheFips197Example) {
   EXPECT_EQ(ToHex(chain, 16), "8ea2b7ca516745bfeafc49904b496089");
 }
 
-std::vector<uint8_t> DecryptAll(const std::vector<uint8_t>& ciphertext, const TAesKey& key,
-                                const TAesBlock& iv) {
+std::vector<uint8_t> DecryptAll(const std::vector<uint8_t>& ciphertext, const TAesKey& key, const TAesBlock& iv) {
   TMemoryStream source, dest;
   source.Write(ciphertext.data(), static_cast<int32_t>(ciphertext.size()));
   DecryptStream(source, 0, key, iv, dest, nullptr);
@@ -109,8 +105,7 @@ const char kSp800Plaintext[] =
 TEST_P(AesKnownAnswers, DecryptsTheSp800_38aCbcExample) {
   TAesBlock iv;
   for (int i = 0; i < 16; ++i) iv[i] = static_cast<uint8_t>(i);
-  EXPECT_EQ(ToHex(DecryptAll(FromHex(kSp800Ciphertext), KeyFromHex(kSp800Key), iv)),
-            kSp800Plaintext);
+  EXPECT_EQ(ToHex(DecryptAll(FromHex(kSp800Ciphertext), KeyFromHex(kSp800Key), iv)), kSp800Plaintext);
 }
 
 TEST_P(AesKnownAnswers, IvChangesOnlyTheFirstBlock) {

@@ -30,15 +30,13 @@ TEST(SecHashVersusOpenSsl, AgreesForInputsOf0To200Bytes) {
   }
 }
 
-std::vector<uint8_t> OpenSslDecrypt(const std::vector<uint8_t>& ciphertext, const TAesKey& key,
-                                    const TAesBlock& iv) {
+std::vector<uint8_t> OpenSslDecrypt(const std::vector<uint8_t>& ciphertext, const TAesKey& key, const TAesBlock& iv) {
   std::vector<uint8_t> plaintext(ciphertext.size() + 16);
   EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
   int length = 0, finalLength = 0;
   EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
   EVP_CIPHER_CTX_set_padding(context, 0);
-  EVP_DecryptUpdate(context, plaintext.data(), &length, ciphertext.data(),
-                    static_cast<int>(ciphertext.size()));
+  EVP_DecryptUpdate(context, plaintext.data(), &length, ciphertext.data(), static_cast<int>(ciphertext.size()));
   EVP_DecryptFinal_ex(context, plaintext.data() + length, &finalLength);
   EVP_CIPHER_CTX_free(context);
   plaintext.resize(length + finalLength);
@@ -59,16 +57,14 @@ std::string CpuFlags() {
 // for instructions the CPU lacks.
 TEST(HardwareAes, AvailableExactlyWhenTheCpuListsIt) {
   const std::string flags = CpuFlags();
-  const auto listed = [&](const char* flag) {
-    return flags.find(std::string(" ") + flag + " ") != std::string::npos;
-  };
+  const auto listed = [&](const char* flag) { return flags.find(std::string(" ") + flag + " ") != std::string::npos; };
   EXPECT_EQ(HardwareAesAvailable(), listed("aes"));
   EXPECT_EQ(CpuHasVaes(), listed("vaes") && listed("avx2"));
 }
 
 class DecryptStreamVersusOpenSsl : public AesPathTest {};
-INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamVersusOpenSsl,
-                         ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
+INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamVersusOpenSsl, ::testing::Values(AesPath::Table, AesPath::Hardware),
+                         AesPathName);
 
 // Small sizes and sizes spanning several internal batches, each with its own
 // key and IV.

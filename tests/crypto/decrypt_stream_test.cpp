@@ -43,7 +43,7 @@ class TTestStream : public TMemoryStream {
   int64_t accepted_ = 0;
 };
 
-const TAesKey kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const TAesKey kKey = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                       17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 // The plaintext of `ciphertext` decrypted in one call with a zero IV.
@@ -66,8 +66,8 @@ std::string RunRecorded(TStream& source, int64_t count, TStream& dest) {
 
 // The stream contract holds on either path.
 class DecryptStreamContract : public AesPathTest {};
-INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamContract,
-                         ::testing::Values(AesPath::Table, AesPath::Hardware), AesPathName);
+INSTANTIATE_TEST_SUITE_P(Path, DecryptStreamContract, ::testing::Values(AesPath::Table, AesPath::Hardware),
+                         AesPathName);
 
 // 0, then every `step` bytes, then the full size again. Sizes past 65536 span
 // several internal batches, whose reports must come out as if block by block.
@@ -76,8 +76,7 @@ TEST_P(DecryptStreamContract, ReportsProgressAfterEveryTwentiethAndAtTheEnd) {
     int32_t size;
     int32_t step;  // smallest whole number of blocks reaching size / 20
   };
-  const Case cases[] = {{16, 16},       {32, 16},        {336, 16},          {352, 32},
-                        {1600, 80},     {200000, 10000}, {1000016, 50000}};
+  const Case cases[] = {{16, 16}, {32, 16}, {336, 16}, {352, 32}, {1600, 80}, {200000, 10000}, {1000016, 50000}};
   for (const Case& c : cases) {
     const std::vector<uint8_t> ciphertext = NoiseVector(c.size, c.size);
     std::vector<int32_t> expected = {0};
@@ -100,12 +99,12 @@ TEST_P(DecryptStreamContract, CountSelectsTheBytesToDecrypt) {
     int64_t from, length;
   };
   const Case cases[] = {
-      {64, 0, 0, 128},    // Count 0 rewinds
-      {16, 48, 16, 48},   // bytes 16..63 only
-      {96, 1000, 96, 32}, // cut down to what remains
-      {128, 16, 128, 0},  // nothing left
-      {200, 16, 200, 0},  // position past the end
-      {0, -16, 0, 0},     // a negative Count decrypts nothing
+      {64, 0, 0, 128},     // Count 0 rewinds
+      {16, 48, 16, 48},    // bytes 16..63 only
+      {96, 1000, 96, 32},  // cut down to what remains
+      {128, 16, 128, 0},   // nothing left
+      {200, 16, 200, 0},   // position past the end
+      {0, -16, 0, 0},      // a negative Count decrypts nothing
   };
   const std::vector<uint8_t> ciphertext = NoiseVector(128, 7);
   for (const Case& c : cases) {
@@ -115,8 +114,7 @@ TEST_P(DecryptStreamContract, CountSelectsTheBytesToDecrypt) {
 
     std::vector<uint8_t> expected;
     if (c.length > 0) {
-      expected = Decrypted(std::vector<uint8_t>(ciphertext.begin() + c.from,
-                                                ciphertext.begin() + c.from + c.length));
+      expected = Decrypted(std::vector<uint8_t>(ciphertext.begin() + c.from, ciphertext.begin() + c.from + c.length));
     }
     EXPECT_EQ(dest.Bytes(), expected) << "position " << c.position << " count " << c.count;
     EXPECT_EQ(source.Position(), c.from + c.length);

@@ -55,8 +55,8 @@ TEST(Argon2idVersusLibargon2, AgreesForRandomInputsAndParameters) {
     context.lanes = context.threads = p.Lanes;
     context.version = ARGON2_VERSION_13;
     ASSERT_EQ(argon2_ctx(&context, Argon2_id), ARGON2_OK);
-    EXPECT_EQ(ToHex(ours), ToHex(theirs)) << "m=" << p.MemoryKiB << " t=" << p.Passes << " p=" << p.Lanes
-                                          << " tag " << tagSize;
+    EXPECT_EQ(ToHex(ours), ToHex(theirs))
+        << "m=" << p.MemoryKiB << " t=" << p.Passes << " p=" << p.Lanes << " tag " << tagSize;
   }
 }
 
@@ -75,7 +75,8 @@ TEST(Blake2bVersusOpenSsl, AgreesForInputsOf0To400Bytes) {
   for (size_t size = 0; size <= 400; ++size) {
     const std::string input = RandomText(random, size);
     TBlake2b hash(64);
-    for (size_t at = 0; at < size; at += 1 + size % 131) hash.Update(input.data() + at, std::min<size_t>(1 + size % 131, size - at));
+    for (size_t at = 0; at < size; at += 1 + size % 131)
+      hash.Update(input.data() + at, std::min<size_t>(1 + size % 131, size - at));
     uint8_t ours[64], theirs[64];
     unsigned int length = 0;
     hash.Finish(ours);

@@ -42,7 +42,8 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
   const std::string whole = Sha256Hex(message);
   for (size_t piece = 1; piece <= 130; ++piece) {
     TSha256 hash;
-    for (size_t at = 0; at < message.size(); at += piece) hash.Update(message.data() + at, std::min(piece, message.size() - at));
+    for (size_t at = 0; at < message.size(); at += piece)
+      hash.Update(message.data() + at, std::min(piece, message.size() - at));
     const TSha256Digest digest = hash.Finish();
     EXPECT_EQ(ToHex(digest.data(), digest.size()), whole) << "pieces of " << piece;
   }
@@ -88,8 +89,7 @@ TEST(Hkdf, Rfc5869) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> salt = FromHex(c.salt), info = FromHex(c.info);
-    const TSha256Digest prk =
-        HkdfExtract(salt, reinterpret_cast<const uint8_t*>(c.inputKey.data()), c.inputKey.size());
+    const TSha256Digest prk = HkdfExtract(salt, reinterpret_cast<const uint8_t*>(c.inputKey.data()), c.inputKey.size());
     EXPECT_EQ(ToHex(prk.data(), prk.size()), c.pseudoRandomKey);
     EXPECT_EQ(ToHex(HkdfExpand(prk, std::string(info.begin(), info.end()), c.length)), c.output);
   }
@@ -121,8 +121,8 @@ TEST(Argon2id, Rfc9106Vector) {
 // process can hold, and a fill of zero passes would hash nothing.
 TEST(Argon2id, RefusesParametersBeyondTheBounds) {
   const TArgon2Parameters refused[] = {
-      {kArgon2MaxMemoryKiB + 1, 1, 1}, {0xFFFFFFFF, 1, 1}, {64, 0, 1}, {64, kArgon2MaxPasses + 1, 1},
-      {64, 1, 0}, {4096, 1, kArgon2MaxLanes + 1}, {7, 1, 1}, {31, 1, 4},
+      {kArgon2MaxMemoryKiB + 1, 1, 1}, {0xFFFFFFFF, 1, 1}, {64, 0, 1}, {64, kArgon2MaxPasses + 1, 1}, {64, 1, 0},
+      {4096, 1, kArgon2MaxLanes + 1},  {7, 1, 1},          {31, 1, 4},
   };
   TArgon2Input input;
   input.Salt = Repeated('s', 16);

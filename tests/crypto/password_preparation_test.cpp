@@ -38,7 +38,9 @@ TEST(PreparePassword, DecodesEscapesAndEmptiesOnMalformedOnes) {
       {"$4$", ""},
       {"$4g", ""},
       {"$zz", ""},  // folded to "ZZ", still no hex digit
-      {"$\xE1" "1", ""},
+      {"$\xE1"
+       "1",
+       ""},
       {"valid$41$$text$0", ""},
   };
   for (const PrepareCase& c : cases) {
@@ -76,8 +78,7 @@ TEST(MakeKeyBlock, TrailingZeroEscapesGiveTheSameKeyButAnotherDigest) {
   TSecHash hash;
   hash.HashString(plain, plainDigest);
   hash.HashString(padded, paddedDigest);
-  EXPECT_NE(std::string(plainDigest, plainDigest + 20),
-            std::string(paddedDigest, paddedDigest + 20));
+  EXPECT_NE(std::string(plainDigest, plainDigest + 20), std::string(paddedDigest, paddedDigest + 20));
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ TEST(SecHash, MatchesPublishedDigestsInArchiveOrder) {
   };
   const Case cases[] = {
       {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
       {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmno"
        "ijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
        "a49b2446a02c645bf419f995b67091253a04a259"},
@@ -42,8 +41,7 @@ TEST(SecHash, MatchesPublishedDigestsInArchiveOrder) {
   // One object for all: every call must start from scratch.
   TSecHash hash;
   for (const Case& c : cases) {
-    EXPECT_EQ(Digest(hash, c.message), ArchiveOrder(c.standard))
-        << "message of " << c.message.size() << " bytes";
+    EXPECT_EQ(Digest(hash, c.message), ArchiveOrder(c.standard)) << "message of " << c.message.size() << " bytes";
   }
 }
 

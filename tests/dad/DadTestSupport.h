@@ -47,7 +47,8 @@ inline std::vector<std::string> PartFilesUnder(const std::string& root) {
   std::vector<std::string> parts;
   if (!std::filesystem::exists(root)) return parts;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos) parts.push_back(entry.path().string());
+    if (entry.path().filename().string().find(".ombrix-part") != std::string::npos)
+      parts.push_back(entry.path().string());
   }
   return parts;
 }

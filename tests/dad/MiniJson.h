@@ -123,7 +123,9 @@ class Parser {
       if (at_ >= text_.size()) Fail("unterminated escape");
       char e = text_[at_++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;

@@ -55,7 +55,10 @@ Bytes Inflate(const Bytes& zlib) {
 
 // Text that compresses, with a little noise so that zlib has work to do.
 Bytes Prose(size_t size, uint32_t seed) {
-  const std::string words[] = {"Archiv ", "Datei ", "Ordner ", "Gr\xFC\xDF" "e ", "und "};
+  const std::string words[] = {"Archiv ", "Datei ", "Ordner ",
+                               "Gr\xFC\xDF"
+                               "e ",
+                               "und "};
   NoiseSource random(seed);
   Bytes text;
   while (text.size() < size) {
@@ -73,8 +76,7 @@ struct Expected {
 };
 
 // Checks one entry at its layout against what it was written from.
-void ExpectEntry(const Bytes& file, const dad::EntryLayout& entry, const Expected& want,
-                 const std::string& password) {
+void ExpectEntry(const Bytes& file, const dad::EntryLayout& entry, const Expected& want, const std::string& password) {
   SCOPED_TRACE(want.name);
   const int64_t h = entry.headerOffset;
   EXPECT_EQ(WordAt(file, h), entry.storedSize);
@@ -233,8 +235,7 @@ TEST(ArchiveWriter, OverridesReplaceOnlyTheirWord) {
   const Bytes a = ReadWholeFile(folder.File("plain.exe")), b = ReadWholeFile(path);
   ASSERT_EQ(a.size(), b.size());
   const int64_t size = plain.fileSize, h = plain.entries[0].headerOffset;
-  std::set<int64_t> overridden = {h, h + 4, h + 8, h + 12, h + 16, plain.tableOffset,
-                                  plain.digestOffset - 4};
+  std::set<int64_t> overridden = {h, h + 4, h + 8, h + 12, h + 16, plain.tableOffset, plain.digestOffset - 4};
   for (int64_t i = 0; i < 20; i += 4) overridden.insert(plain.digestOffset + i);
   for (int64_t tail : {int64_t{plain.captionEnd} + 4, int64_t{plain.urlEnd} + 4, int64_t{plain.infoEnd} + 4}) {
     overridden.insert(size - tail);

@@ -10,11 +10,42 @@ namespace {
 ParseResult Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
 
 TEST(CommandLine, PackTakesEveryOptionInAnyOrder) {
-  ParseResult result = Parse({"pack", "a", "--level=9", "-o", "out.exe", "-psecret", "--stub", "s.exe", "--setup",
-                              "--run", "dir/x.exe", "--message", "m.txt", "--logo", "l.bmp", "--info", "i.rtf",
-                              "--link-url", "http://x", "--link-caption", "Gr\xC3\xBC\xC3\x9F" "e", "--notice", "N",
-                              "--language", "en", "--theme", "Dark", "--color", "okbackcolor=#102030", "--color", "LinkTextColor=sys:15",
-                              "-q", "b", "--", "-c"});
+  ParseResult result = Parse({"pack",
+                              "a",
+                              "--level=9",
+                              "-o",
+                              "out.exe",
+                              "-psecret",
+                              "--stub",
+                              "s.exe",
+                              "--setup",
+                              "--run",
+                              "dir/x.exe",
+                              "--message",
+                              "m.txt",
+                              "--logo",
+                              "l.bmp",
+                              "--info",
+                              "i.rtf",
+                              "--link-url",
+                              "http://x",
+                              "--link-caption",
+                              "Gr\xC3\xBC\xC3\x9F"
+                              "e",
+                              "--notice",
+                              "N",
+                              "--language",
+                              "en",
+                              "--theme",
+                              "Dark",
+                              "--color",
+                              "okbackcolor=#102030",
+                              "--color",
+                              "LinkTextColor=sys:15",
+                              "-q",
+                              "b",
+                              "--",
+                              "-c"});
   ASSERT_TRUE(result.invocation) << result.error;
   const Invocation& invocation = *result.invocation;
   const PackOptions& pack = invocation.pack;
@@ -27,7 +58,9 @@ TEST(CommandLine, PackTakesEveryOptionInAnyOrder) {
   EXPECT_EQ(pack.runName, "dir/x.exe");
   EXPECT_EQ(pack.messageFile, "m.txt");
   EXPECT_EQ(pack.level, 9);
-  EXPECT_EQ(pack.linkCaption, "Gr\xFC\xDF" "e");  // stored as CP1252
+  EXPECT_EQ(pack.linkCaption,
+            "Gr\xFC\xDF"
+            "e");  // stored as CP1252
   EXPECT_EQ(pack.language, 1);
   EXPECT_EQ(pack.theme, FindTheme("dark"));
   ASSERT_EQ(pack.colors.size(), 2u);
@@ -122,10 +155,11 @@ TEST(CommandLine, UsageErrors) {
 
 TEST(CommandLine, UsageTellsTheContract) {
   std::string usage = Usage(std::nullopt);
-  for (const char* line : {"dad pack    -o OUT -p PASSWORD|--generate-password [options] PATH...\n", "dad info    ARCHIVE [--json]\n",
-                           "dad list    ARCHIVE [-p PASSWORD] [--json]\n", "dad test    ARCHIVE [-p PASSWORD] [--json] [-j N]\n",
-                           "dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q] [-j N]\n",
-                           "dad --help | dad COMMAND --help | dad --version\n"}) {
+  for (const char* line :
+       {"dad pack    -o OUT -p PASSWORD|--generate-password [options] PATH...\n", "dad info    ARCHIVE [--json]\n",
+        "dad list    ARCHIVE [-p PASSWORD] [--json]\n", "dad test    ARCHIVE [-p PASSWORD] [--json] [-j N]\n",
+        "dad extract ARCHIVE [-p PASSWORD] [-d DIR] [-q] [-j N]\n",
+        "dad --help | dad COMMAND --help | dad --version\n"}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
   // Every colour field is named in pack's help.

@@ -64,7 +64,8 @@ class DadTest : public ::testing::Test {
 };
 
 TEST_F(DadTest, PackThenExtractGivesBackEveryFileByteForByte) {
-  for (std::vector<std::string> method : {std::vector<std::string>{"--store"}, {"--level", "1"}, {}, {"--level", "9"}}) {
+  for (std::vector<std::string> method :
+       {std::vector<std::string>{"--store"}, {"--level", "1"}, {}, {"--level", "9"}}) {
     ASSERT_EQ(Pack(method).status, kExitOk);
     std::string out = Path("out" + std::to_string(method.size()));
     DadResult extracted = RunDad(Read("extract", {"-d", out}));
@@ -78,7 +79,10 @@ TEST_F(DadTest, PackThenExtractGivesBackEveryFileByteForByte) {
 // Wine writes them.
 TEST_F(DadTest, NamesWithUmlautsComeBackAsTheyWere) {
   const std::string in = Path("umlaute");
-  WriteFile(in + "/\xC3\x9C" "bung/gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt", "Umlaute");
+  WriteFile(in + "/\xC3\x9C"
+                 "bung/gr\xC3\xB6\xC3\x9F"
+                 "e \xE2\x82\xAC.txt",
+            "Umlaute");
   ASSERT_EQ(RunDad({"pack", "-o", archive_, "-p", kPassword, "--stub", stub_, "-q", in}).status, kExitOk);
   ASSERT_EQ(RunDad(Read("extract", {"-d", Path("out"), "-q"})).status, kExitOk);
   EXPECT_EQ(TreeOf(Path("out") + in), TreeOf(in));
@@ -137,9 +141,9 @@ TEST_F(DadTest, ListShowsWhatPackStored) {
   minijson::Value list = minijson::Parse(listed.out);
   std::string in = "C:\\" + storedIn_;
   std::replace(in.begin(), in.end(), '/', '\\');
-  const std::vector<std::string> names = {"C:\\12MSGevt.txt",        in + "\\docs\\deep\\empty2", in + "\\docs\\noise.bin",
-                                          in + "\\docs\\text.txt", in + "\\empty.txt",          in + "\\readme.txt",
-                                          in + "\\setup.exe"};
+  const std::vector<std::string> names = {
+      "C:\\12MSGevt.txt", in + "\\docs\\deep\\empty2", in + "\\docs\\noise.bin", in + "\\docs\\text.txt",
+      in + "\\empty.txt", in + "\\readme.txt",         in + "\\setup.exe"};
   ASSERT_EQ(list["entries"].items.size(), names.size());
   for (size_t i = 0; i < names.size(); ++i) {
     const minijson::Value& entry = list["entries"][i];
@@ -170,8 +174,11 @@ TEST_F(DadTest, InfoShowsTheTrailerWithoutAPassword) {
   WriteFile(Path("logo.bmp"), std::string(logo.begin(), logo.end()));
   WriteFile(Path("info.rtf"), "{\\rtf1 Hallo}");
   ASSERT_EQ(Pack({"--setup", "--logo", Path("logo.bmp"), "--info", Path("info.rtf"), "--link-url", "http://x.example/",
-                  "--link-caption", "Zur Seite", "--notice", "Wirklich \xC3\xB6" "ffnen?", "--language", "en", "--theme",
-                  "classic", "--color", "GradientTopColor=#123456", "--color", "OkTextColor=sys:15"})
+                  "--link-caption", "Zur Seite", "--notice",
+                  "Wirklich \xC3\xB6"
+                  "ffnen?",
+                  "--language", "en", "--theme", "classic", "--color", "GradientTopColor=#123456", "--color",
+                  "OkTextColor=sys:15"})
                 .status,
             kExitOk);
   DadResult info = RunDad({"info", archive_, "--json"});
@@ -181,7 +188,9 @@ TEST_F(DadTest, InfoShowsTheTrailerWithoutAPassword) {
   EXPECT_EQ(facts["language"].text, "en");
   EXPECT_EQ(facts["linkUrl"].text, "http://x.example/");
   EXPECT_EQ(facts["linkCaption"].text, "Zur Seite");
-  EXPECT_EQ(facts["notice"].text, "Wirklich \xC3\xB6" "ffnen?");
+  EXPECT_EQ(facts["notice"].text,
+            "Wirklich \xC3\xB6"
+            "ffnen?");
   EXPECT_EQ(facts["entryCount"].number, 6);
   EXPECT_EQ(facts["logo"]["size"].number, static_cast<int64_t>(logo.size()));
   EXPECT_EQ(facts["info"]["size"].number, 13);
@@ -286,19 +295,39 @@ std::vector<ExitCase> ExitCases() {
   };
   // clang-format on
   for (const auto& [what, damage] : damages) {
-    cases.push_back({std::string(what) + ", info", written, damage, {"info", "@archive.exe"}, {},
-                     kExitNotArchive, "damaged archive", "", false});
-    cases.push_back({std::string(what) + ", list", written, damage,
-                     {"list", "@archive.exe", "-p", "geheim"}, {}, kExitNotArchive, "", "", false});
+    cases.push_back({std::string(what) + ", info",
+                     written,
+                     damage,
+                     {"info", "@archive.exe"},
+                     {},
+                     kExitNotArchive,
+                     "damaged archive",
+                     "",
+                     false});
+    cases.push_back({std::string(what) + ", list",
+                     written,
+                     damage,
+                     {"list", "@archive.exe", "-p", "geheim"},
+                     {},
+                     kExitNotArchive,
+                     "",
+                     "",
+                     false});
   }
   // A name whose length is no multiple of the block size: the table is
   // damaged even though every length fits.
   const auto badName = [](ArchiveSpec& s) { s.entries[0].overrides.nameLength = 15; };
-  cases.push_back({"name length not whole blocks, info", written, badName, {"info", "@archive.exe"}, {},
-                   kExitOk, "", "", false});
-  cases.push_back({"name length not whole blocks, extract", written, badName,
-                   {"extract", "@archive.exe", "-p", "geheim", "-d", "@out"}, {}, kExitNotArchive,
-                   "damaged entry table", "", false});
+  cases.push_back(
+      {"name length not whole blocks, info", written, badName, {"info", "@archive.exe"}, {}, kExitOk, "", "", false});
+  cases.push_back({"name length not whole blocks, extract",
+                   written,
+                   badName,
+                   {"extract", "@archive.exe", "-p", "geheim", "-d", "@out"},
+                   {},
+                   kExitNotArchive,
+                   "damaged entry table",
+                   "",
+                   false});
   return cases;
 }
 
@@ -360,7 +389,7 @@ TEST_F(DadTest, ABrokenEntryIsNamedAndTheRestAreWritten) {
   EXPECT_EQ(extracted.status, kExitEntriesFailed);
   EXPECT_NE(extracted.err.find("C:\\broken.txt: not written: " + reason), std::string::npos) << extracted.err;
   EXPECT_EQ(TreeOf(out), (std::vector<std::pair<std::string, std::string>>{{"one.txt", std::string(3000, '1')},
-                                                                            {"three.txt", "3"}}));
+                                                                           {"three.txt", "3"}}));
 }
 
 // test must pass exactly the entries that extract writes: odd header words
@@ -421,10 +450,12 @@ TEST_F(DadTest, ALogoIsTakenWhereTheWindowDrawsIt) {
                {"a BMP file cut short", dad::Bytes(whole.begin(), whole.end() - 4), false}};
   for (const auto& c : cases) {
     WriteFile(Path("logo.bmp"), std::string(c.bytes.begin(), c.bytes.end()));
-    const DadResult packed = RunDad({"pack", "-o", archive_, "-p", "x", "--stub", stub_, "--logo", Path("logo.bmp"), "-q", Path("in")});
+    const DadResult packed =
+        RunDad({"pack", "-o", archive_, "-p", "x", "--stub", stub_, "--logo", Path("logo.bmp"), "-q", Path("in")});
     EXPECT_EQ(packed.status, c.taken ? kExitOk : kExitUsage) << c.what << ": " << packed.err;
     if (!c.taken) {
-      EXPECT_NE(packed.err.find("the extractor's window cannot draw this logo: it takes a BMP"), std::string::npos) << packed.err;
+      EXPECT_NE(packed.err.find("the extractor's window cannot draw this logo: it takes a BMP"), std::string::npos)
+          << packed.err;
     }
   }
 }
@@ -491,7 +522,7 @@ TEST_F(DadTest, OnlyACommandLineNotMadeOutGetsTheUsage) {
     std::vector<std::string> args;
     std::string errorPart;
     bool usage;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {with(pack, {"-p", chinese}), "the password holds a character that the archive's code page (CP1252)", false},
       {with(pack, {"-p", "ab$4"}), "malformed $ escape", false},

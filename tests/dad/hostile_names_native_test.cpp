@@ -53,7 +53,8 @@ TEST(DadHostileNames, NothingLandsOutsideDirAndEveryNameNotWrittenIsListed) {
     const std::vector<std::string> lines = Lines(result.err);
     ASSERT_EQ(lines.size(), listed.size()) << result.err;
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(listed[i], 0), 0u) << lines[i];
-    EXPECT_NE(result.err.find("evil-up1.txt: not written: refused name: '..' would leave the folder"), std::string::npos)
+    EXPECT_NE(result.err.find("evil-up1.txt: not written: refused name: '..' would leave the folder"),
+              std::string::npos)
         << result.err;
     EXPECT_EQ(tree.Files(), tree.Expected("x"));
     for (const auto& file : std::filesystem::recursive_directory_iterator(temp.Path())) {
@@ -76,8 +77,8 @@ TEST(DadHostileNames, TestCountsEveryNameNotWrittenAsFailed) {
   size_t refused = 0;
   for (const HostileName& entry : HostileNameCorpus()) refused += entry.writtenAs.empty();
 
-  const std::string counted = std::to_string(refused) + " of " + std::to_string(HostileNameCorpus().size()) +
-                              " entries failed";
+  const std::string counted =
+      std::to_string(refused) + " of " + std::to_string(HostileNameCorpus().size()) + " entries failed";
   const dadtest::DadResult one = dadtest::RunDad({"test", archive, "-p", "geheim", "-j", "1"});
   const dadtest::DadResult four = dadtest::RunDad({"test", archive, "-p", "geheim", "-j", "4"});
 
@@ -154,19 +155,24 @@ TEST(DadHostileNames, TestFailsTheEntriesExtractFails) {
       {"the hostile corpus", corpus, corpusRefused, corpusRefused},
       {"a file where folders must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt"}, {"C:\\d\\x\\deeper\\in.txt"}}, 2, 2},
       {"a file not written where folders must be", {{"C:\\d\\x", damaged}, {"C:\\d\\x\\in.txt"}}, 1, 1},
-      {"a tampered entry behind a file where its folder must be",
-       {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt", tampered}}, 1, 1},
+      {"a tampered entry behind a file where its folder must be", {{"C:\\d\\x"}, {"C:\\d\\x\\in.txt", tampered}}, 1, 1},
       {"a folder where a file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y"}}, 1, 1},
       {"a folder where a damaged file must be", {{"C:\\d\\y\\in.txt"}, {"C:\\d\\y", damaged}}, 1, 1},
       {"one file thrice, in two cases", {{"C:\\d\\a.txt"}, {"C:\\d\\a.txt"}, {"C:\\D\\A.TXT"}}, 0, 0},
       // Today's form replaces a file through "~.ombrix-part" beside it: a
       // folder of that name is in its way, a file of that name is taken away.
       {"a folder named like the part file of a file replaced",
-       {{"C:\\d\\~.ombrix-part\\z.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}}, 1, 0},
+       {{"C:\\d\\~.ombrix-part\\z.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}},
+       1,
+       0},
       {"a file named like the part file of a file replaced",
-       {{"C:\\d\\~.ombrix-part"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\~.ombrix-part\\z.txt"}}, 0, 1},
+       {{"C:\\d\\~.ombrix-part"}, {"C:\\d\\f.txt"}, {"C:\\d\\f.txt"}, {"C:\\d\\~.ombrix-part\\z.txt"}},
+       0,
+       1},
       {"a refused name before a file where a folder must be",
-       {{"C:\\..\\evil.txt"}, {"C:\\e\\x"}, {"C:\\e\\x\\in.txt"}}, 2, 2},
+       {{"C:\\..\\evil.txt"}, {"C:\\e\\x"}, {"C:\\e\\x\\in.txt"}},
+       2,
+       2},
   };
   for (const auto& c : cases) {
     for (const bool hardened : {false, true}) {
@@ -198,7 +204,8 @@ TEST(DadHostileNames, TestComparesNamesAsWindowsDoes) {
   const dadtest::DadResult tested = TestArchive(archive, "1");
 
   EXPECT_EQ(tested.status, kExitEntriesFailed);
-  EXPECT_EQ(FailedEntries(tested.err, archive), std::vector<std::string>{"C:\\d\\x\\in.txt: the file cannot be created"});
+  EXPECT_EQ(FailedEntries(tested.err, archive),
+            std::vector<std::string>{"C:\\d\\x\\in.txt: the file cannot be created"});
 }
 
 }  // namespace

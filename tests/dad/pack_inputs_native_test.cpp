@@ -75,8 +75,8 @@ TEST_F(PackInputsTest, LinksAreFollowedButALoopIsEnteredOnce) {
   std::filesystem::create_symlink("b.txt", "dir/link.txt");
   PackInputs inputs = CollectPackInputs({"dir"}, "");
   ASSERT_EQ(inputs.error, "");
-  EXPECT_EQ(NamesOf(inputs), (std::vector<std::string>{"dir\\B.dat", "dir\\a\\y.txt", "dir\\a\\z.txt", "dir\\b.txt",
-                                                       "dir\\link.txt"}));
+  EXPECT_EQ(NamesOf(inputs),
+            (std::vector<std::string>{"dir\\B.dat", "dir\\a\\y.txt", "dir\\a\\z.txt", "dir\\b.txt", "dir\\link.txt"}));
   EXPECT_EQ(inputs.files.back().hostPath, "dir/link.txt");
   bool loopNamed = false;
   for (const std::string& warning : inputs.warnings) loopNamed |= warning.find("dir/a/back: a link back") == 0;

@@ -40,12 +40,12 @@ TEST(WeakPassword, WhatAHundredGpusFindWithinAThousandYearsIsWarnedAbout) {
     bool weak;
   } cases[] = {
       {"geheim", true},
-      {"abcdefgh", true},                     // 8 lower-case letters: under a second
-      {"Tr0ub4dor&3", true},                  // 11 of mixed kinds: about 180 years
-      {"Id3ntical$pw", false},                // 12 of mixed kinds: about 17000 years
-      {"12345678901234567890", true},         // 20 digits: about 3 years
-      {"abcdefghijklmnopqrstuvwx", false},    // 24 lower-case letters
-      {"correct horse battery", false},       // lower case and blanks
+      {"abcdefgh", true},                   // 8 lower-case letters: under a second
+      {"Tr0ub4dor&3", true},                // 11 of mixed kinds: about 180 years
+      {"Id3ntical$pw", false},              // 12 of mixed kinds: about 17000 years
+      {"12345678901234567890", true},       // 20 digits: about 3 years
+      {"abcdefghijklmnopqrstuvwx", false},  // 24 lower-case letters
+      {"correct horse battery", false},     // lower case and blanks
       {"Sixteen-Chars-42", false},
       {"\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF\xE4\xF6\xFC\xDF", false},  // CP1252 letters
   };

@@ -68,8 +68,8 @@ TEST_F(ThemeTest, EveryThemeStoresItsColoursAndColorOptionsGoOverThem) {
     ASSERT_EQ(Pack({"--theme", theme.name, "--color", "OkTextColor=#123456"}).status, kExitOk) << theme.name;
     minijson::Value colors = minijson::Parse(RunDad({"info", archive_, "--json"}).out)["colors"];
     for (size_t i = 0; i < fields.size(); ++i) {
-      const std::string expected = std::string(fields[i].name) == "OkTextColor" ? "#123456"
-                                                                                : FormatColorValue(theme.colors[i]);
+      const std::string expected =
+          std::string(fields[i].name) == "OkTextColor" ? "#123456" : FormatColorValue(theme.colors[i]);
       EXPECT_EQ(colors[fields[i].name].text, expected) << theme.name << " " << fields[i].name;
     }
   }
@@ -139,9 +139,9 @@ TEST(ThemeContrast, EveryTextMeetsWcagAaOnItsBackground) {
     const Rgb top = ShownColor(r.GradientTopColor), bottom = ShownColor(r.GradientBottomColor);
     for (int step = 0; step <= 16; ++step) {
       const Rgb back = Between(top, bottom, step, 16);
-      for (const Pair& label : {Pair{"password label", r.PasswordLabelColor, 0},
-                                Pair{"destination label", r.DestinationLabelColor, 0},
-                                Pair{"status", r.StatusTextColor, 0}}) {
+      for (const Pair& label :
+           {Pair{"password label", r.PasswordLabelColor, 0}, Pair{"destination label", r.DestinationLabelColor, 0},
+            Pair{"status", r.StatusTextColor, 0}}) {
         EXPECT_GE(Contrast(ShownColor(label.fore), back), 4.5) << theme.name << ": " << label.text << " at " << step;
       }
     }
@@ -178,7 +178,8 @@ TEST(ThemeLogo, DrawsTheThemesColours) {
     platform::Bitmap logo;
     ASSERT_TRUE(logo.LoadFromBytes(bmp.data(), bmp.size())) << theme.name;
     const auto pixel = [&](int x, int y) {  // 24-bit rows, bottom-up, 4-byte aligned
-      const uint8_t* p = &logo.Dib()[logo.PixelOffset() + size_t(logo.Height() - 1 - y) * ((logo.Width() * 3 + 3) & ~3) + 3 * x];
+      const uint8_t* p =
+          &logo.Dib()[logo.PixelOffset() + size_t(logo.Height() - 1 - y) * ((logo.Width() * 3 + 3) & ~3) + 3 * x];
       return Rgb{p[2], p[1], p[0]};
     };
     // The box begins a few rows into the gradient: its colour has moved a little.
@@ -202,10 +203,14 @@ TEST(PlainInfoText, LinesBecomeParagraphsAndCp1252Escapes) {
       {"eins\r\n\r\nzwei", "eins\\par\r\n\\par\r\nzwei\\par\r\n", ""},
       {"alt\rMac", "alt\\par\r\nMac\\par\r\n", ""},
       {"{a} \\b\tc", "\\{a\\} \\\\b\\tab c\\par\r\n", ""},
-      {"Gr\xC3\xBC\xC3\x9F" "e f\xC3\xBCr 5 \xE2\x82\xAC", "Gr\\'fc\\'dfe f\\'fcr 5 \\'80\\par\r\n", ""},
-      {"\xEF\xBB\xBFSiehe https://example.org/a_b?x=1&y=%20#top", "Siehe https://example.org/a_b?x=1&y=%20#top\\par\r\n", ""},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e f\xC3\xBCr 5 \xE2\x82\xAC",
+       "Gr\\'fc\\'dfe f\\'fcr 5 \\'80\\par\r\n", ""},
+      {"\xEF\xBB\xBFSiehe https://example.org/a_b?x=1&y=%20#top",
+       "Siehe https://example.org/a_b?x=1&y=%20#top\\par\r\n", ""},
       {"", "", ""},
-      {"gut\nPfeil \xE2\x86\x92", "", "line 2: the character '\xE2\x86\x92' U+2192 is not in the archive's code page (CP1252)"},
+      {"gut\nPfeil \xE2\x86\x92", "",
+       "line 2: the character '\xE2\x86\x92' U+2192 is not in the archive's code page (CP1252)"},
       {"Kanji \xE6\xBC\xA2", "", "line 1: the character '\xE6\xBC\xA2' U+6F22 is not"},
       {"a\n\nb \xFF", "", "line 3: not UTF-8 text"},
       {"bell\x07", "", "line 1: the character U+0007 is a control character"},
@@ -237,7 +242,9 @@ TEST(PlainInfoText, PlainByNameOrByContent) {
 
 // Through dad pack to the window's view: the converted text, in either language.
 TEST_F(ThemeTest, PlainInfoTextReachesTheWindowAsRichText) {
-  const std::string text = "Willkommen! Gr\xC3\xBC\xC3\x9F" "e, 5 \xE2\x82\xAC.\n\nhttps://example.org/info\n";
+  const std::string text =
+      "Willkommen! Gr\xC3\xBC\xC3\x9F"
+      "e, 5 \xE2\x82\xAC.\n\nhttps://example.org/info\n";
   WriteFile(Path("info.txt"), text);
   for (const char* language : {"de", "en"}) {
     ASSERT_EQ(Pack({"--info", Path("info.txt"), "--language", language}).status, kExitOk);

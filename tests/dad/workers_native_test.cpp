@@ -63,7 +63,8 @@ Bytes Mixed(size_t size, uint32_t seed) {
         bytes.push_back(noise.Byte());
         continue;
       }
-      for (const char* c = words[noise.Below(6)]; *c && bytes.size() < size; ++c) bytes.push_back(static_cast<uint8_t>(*c));
+      for (const char* c = words[noise.Below(6)]; *c && bytes.size() < size; ++c)
+        bytes.push_back(static_cast<uint8_t>(*c));
     }
   }
   return bytes;
@@ -176,7 +177,8 @@ Bytes WithIncompleteCode(const Bytes& content, Incomplete which) {
     all.insert(all.end(), distances.begin(), distances.end());
     for (int length : all) out.PutCode(lengthCodes[length], 3);
     const std::vector<uint32_t> codes = CanonicalCodes(literals);
-    for (size_t i = at; i < std::min(at + block, content.size()); ++i) out.PutCode(codes[content[i]], literals[content[i]]);
+    for (size_t i = at; i < std::min(at + block, content.size()); ++i)
+      out.PutCode(codes[content[i]], literals[content[i]]);
     out.PutCode(codes[256], literals[256]);
   }
   Bytes stream = out.Done();
@@ -211,8 +213,10 @@ std::vector<WriterEntry> TroubledBodies() {
     entries.push_back(Body(name("stored-blocks"), Zlib(content, 0), plain));
     entries.push_back(Body(name("preset-dictionary"), Zlib(content, 6, 15, &dictionary), plain));
     entries.push_back(Body(name("not-zlib"), Mixed(size / 2, 99), plain));
-    entries.push_back(Body(name("incomplete-literal-code"), WithIncompleteCode(content, Incomplete::LiteralCode), plain));
-    entries.push_back(Body(name("incomplete-distance-code"), WithIncompleteCode(content, Incomplete::DistanceCode), plain));
+    entries.push_back(
+        Body(name("incomplete-literal-code"), WithIncompleteCode(content, Incomplete::LiteralCode), plain));
+    entries.push_back(
+        Body(name("incomplete-distance-code"), WithIncompleteCode(content, Incomplete::DistanceCode), plain));
   }
   return entries;
 }
@@ -379,8 +383,7 @@ TEST_F(DadWorkers, TroubledBodiesComeOutAsOnOneThread) {
   // Each failure the body copy names, in both sizes.
   for (const char* reason : {"the data ends before its stated size", "(incorrect data check)",
                              "the data ends before the zlib check value", "the zlib data is invalid (",
-                             "(incorrect header check)", "(invalid literal/lengths set)",
-                             "(invalid distances set)"}) {
+                             "(incorrect header check)", "(invalid literal/lengths set)", "(invalid distances set)"}) {
     const std::string text = one.extract.err;
     const size_t first = text.find(reason);
     EXPECT_NE(first, std::string::npos) << reason << "\n" << text;
@@ -415,8 +418,17 @@ TEST_F(DadWorkers, AStoredPartFileNameComesOutAsOnOneThread) {
 // of the walk and of the workers, at random: every path comes out as the
 // walk leaves it.
 TEST_F(DadWorkers, RandomNamesThatMeetComeOutAsOnOneThread) {
-  const char* const parts[] = {"a", "A", "b", "\xE9.txt", "\xC9.TXT", "a.ombrix-part", "A.OMBRIX-PART",
-                               "~.ombrix-part", "~1.ombrix-part", "~2.ombrix-part", "x"};
+  const char* const parts[] = {"a",
+                               "A",
+                               "b",
+                               "\xE9.txt",
+                               "\xC9.TXT",
+                               "a.ombrix-part",
+                               "A.OMBRIX-PART",
+                               "~.ombrix-part",
+                               "~1.ombrix-part",
+                               "~2.ombrix-part",
+                               "x"};
   NoiseSource noise(2026);
   for (int round = 0; round < 20; ++round) {
     std::vector<WriterEntry> entries;
@@ -449,7 +461,9 @@ TEST_F(DadWorkers, AFailingEntryAmidAParallelRunIsReportedAndTheOthersAreWritten
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   std::vector<std::pair<std::string, std::string>> expected;
   for (int i = 0; i < 40; ++i) {
-    if (i != 20) expected.emplace_back("many/f" + std::to_string(i) + ".txt", std::string(entries[i].content.begin(), entries[i].content.end()));
+    if (i != 20)
+      expected.emplace_back("many/f" + std::to_string(i) + ".txt",
+                            std::string(entries[i].content.begin(), entries[i].content.end()));
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(TreeOf(Path("out")), expected);
@@ -465,7 +479,8 @@ TEST_F(DadWorkers, AFullDiskComesOutAsOnOneThread) {
   const Bytes content = Mixed(kLarge, 5);
   const Bytes stream = Zlib(content);
   const int32_t plain = static_cast<int32_t>(content.size());
-  for (const Bytes& body : {stream, Flipped(stream, stream.size() / 50, 8), Flipped(stream, stream.size() * 9 / 10, 8)}) {
+  for (const Bytes& body :
+       {stream, Flipped(stream, stream.size() / 50, 8), Flipped(stream, stream.size() * 9 / 10, 8)}) {
     Write({Body("C:\\large.bin", body, plain)});
     const Outcome one = ExpectSameAsOneThread(disk.Path() + "/out");
     EXPECT_NE(one.extract.err.find("large.bin: not written: "), std::string::npos) << one.extract.err;
@@ -587,7 +602,8 @@ TEST_F(DadWorkers, AFullDiskStopsReadingTheBodyWhereItFills) {
   for (const char* jobs : {"1", "4"}) {
     fs::remove_all(disk.Path() + "/out");
     const int64_t before = bytesRead();
-    const DadResult result = RunDad({"extract", archive_, "-p", kPassword, "-d", disk.Path() + "/out", "-q", "-j", jobs});
+    const DadResult result =
+        RunDad({"extract", archive_, "-p", kPassword, "-d", disk.Path() + "/out", "-q", "-j", jobs});
     const int64_t read = bytesRead() - before;
     EXPECT_EQ(result.status, kExitEntriesFailed) << result.err;
     EXPECT_LT(read, int64_t{8} << 20) << "-j " << jobs;
@@ -602,9 +618,14 @@ TEST(DeflateCheck, TakesWhatZlibWritesAndRefusesIncompleteCodes) {
   struct Written {
     int level, strategy, windowBits;
   };
-  const Written ways[] = {{0, Z_DEFAULT_STRATEGY, 15}, {1, Z_DEFAULT_STRATEGY, 15}, {6, Z_DEFAULT_STRATEGY, 15},
-                          {9, Z_DEFAULT_STRATEGY, 9},  {6, Z_FILTERED, 15},         {6, Z_HUFFMAN_ONLY, 15},
-                          {6, Z_RLE, 15},              {6, Z_FIXED, 12}};
+  const Written ways[] = {{0, Z_DEFAULT_STRATEGY, 15},
+                          {1, Z_DEFAULT_STRATEGY, 15},
+                          {6, Z_DEFAULT_STRATEGY, 15},
+                          {9, Z_DEFAULT_STRATEGY, 9},
+                          {6, Z_FILTERED, 15},
+                          {6, Z_HUFFMAN_ONLY, 15},
+                          {6, Z_RLE, 15},
+                          {6, Z_FIXED, 12}};
   auto walk = [](const Bytes& stream, size_t piece) {
     DeflateCheck check;
     bool fed = true;
@@ -625,7 +646,8 @@ TEST(DeflateCheck, TakesWhatZlibWritesAndRefusesIncompleteCodes) {
     stream.resize(z.total_out);
     deflateEnd(&z);
     for (size_t piece : {size_t{1}, size_t{7}, size_t{301}, size_t{65536}, stream.size()}) {
-      EXPECT_TRUE(walk(stream, piece)) << "level " << way.level << ", strategy " << way.strategy << ", pieces of " << piece;
+      EXPECT_TRUE(walk(stream, piece)) << "level " << way.level << ", strategy " << way.strategy << ", pieces of "
+                                       << piece;
     }
     EXPECT_FALSE(walk(Cut(stream, stream.size() * 2 / 3), 4096)) << "level " << way.level << ", cut";
   }

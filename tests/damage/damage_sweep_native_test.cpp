@@ -68,9 +68,9 @@ std::vector<Original> Originals() {
 
 // Where a damage lies, for judging what may be written.
 struct Damage {
-  bool inTable = false;          // the entry table or its length word
-  int entry = -1;                // the entry whose bytes were hit
-  bool inBody = false;           // ... inside its body ciphertext
+  bool inTable = false;  // the entry table or its length word
+  int entry = -1;        // the entry whose bytes were hit
+  bool inBody = false;   // ... inside its body ciphertext
 };
 
 struct Variant {
@@ -139,7 +139,7 @@ class DamageSweep : public testing::Test {
 
   struct RunResult {
     Outcome outcome = Outcome::Completed;
-    std::string box;  // the one error box's text
+    std::string box;                 // the one error box's text
     bool entriesNotWritten = false;  // the box lists entries not written
     std::vector<std::string> problems;
   };
@@ -191,7 +191,9 @@ class DamageSweep : public testing::Test {
   }
 
   static bool KnownMessage(const std::string& text, uint8_t language) {
-    for (const char* key : {"Keine g\xFCltige Roreriderizaz-Datei", "Pr\xFC" "fsummenfehler",
+    for (const char* key : {"Keine g\xFCltige Roreriderizaz-Datei",
+                            "Pr\xFC"
+                            "fsummenfehler",
                             "Fehler beim Entschl\xFCsseln!"}) {
       if (text == BoxText(language, key)) return true;
     }
@@ -242,8 +244,8 @@ class DamageSweep : public testing::Test {
       }
       const std::string inside = relative.substr(5);
       found.insert(inside);
-      auto original = std::find_if(originals.begin(), originals.end(),
-                                   [&](const Original& o) { return o.relative == inside; });
+      auto original =
+          std::find_if(originals.begin(), originals.end(), [&](const Original& o) { return o.relative == inside; });
       if (original == originals.end()) {
         if (!damage.inTable) run.problems.push_back("unexpected file: " + inside);
         continue;
@@ -265,7 +267,8 @@ class DamageSweep : public testing::Test {
 
   void CheckDad(RunResult& run) const {
     const dadtest::DadResult dad = dadtest::RunDad({"test", "-q", "-p", kPassword, Archive()});
-    const std::set<int> defined = {dad::kExitOk, dad::kExitEntriesFailed, dad::kExitNotArchive, dad::kExitWrongPassword};
+    const std::set<int> defined = {dad::kExitOk, dad::kExitEntriesFailed, dad::kExitNotArchive,
+                                   dad::kExitWrongPassword};
     if (!defined.count(dad.status)) run.problems.push_back("dad test status " + std::to_string(dad.status));
     if (dad.status == dad::kExitOk && run.outcome != Outcome::Completed && !run.entriesNotWritten) {
       run.problems.push_back("dad test finds it sound, the run failed: " + run.box);
@@ -284,12 +287,15 @@ class DamageSweep : public testing::Test {
     }
     if (one.status != dad::kExitOk && one.status != dad::kExitEntriesFailed) return;
     const std::string oneFolder = work_.File("one"), fourFolder = work_.File("four");
-    const dadtest::DadResult oneExtract = dadtest::RunDad({"extract", "-q", "-j", "1", "-p", kPassword, archive, "-d", oneFolder});
-    const dadtest::DadResult fourExtract = dadtest::RunDad({"extract", "-q", "-j", "4", "-p", kPassword, archive, "-d", fourFolder});
+    const dadtest::DadResult oneExtract =
+        dadtest::RunDad({"extract", "-q", "-j", "1", "-p", kPassword, archive, "-d", oneFolder});
+    const dadtest::DadResult fourExtract =
+        dadtest::RunDad({"extract", "-q", "-j", "4", "-p", kPassword, archive, "-d", fourFolder});
     if (fourExtract.status != oneExtract.status || fourExtract.err != oneExtract.err) {
       run.problems.push_back("dad extract -j 4 differs from -j 1: " + fourExtract.err + " / " + oneExtract.err);
     }
-    if (dadtest::TreeOf(fourFolder) != dadtest::TreeOf(oneFolder)) run.problems.push_back("dad extract -j 4 wrote other files");
+    if (dadtest::TreeOf(fourFolder) != dadtest::TreeOf(oneFolder))
+      run.problems.push_back("dad extract -j 4 wrote other files");
     fs::remove_all(oneFolder);
     fs::remove_all(fourFolder);
   }
@@ -312,7 +318,8 @@ dad::Bytes* DamageSweep::archive_ = nullptr;
 TEST_F(DamageSweep, EveryTruncation) {
   std::vector<Variant> variants;
   for (size_t length = 0; length < archive_->size(); ++length) {
-    variants.push_back({"cut to " + std::to_string(length), dad::Bytes(archive_->begin(), archive_->begin() + length), {}});
+    variants.push_back(
+        {"cut to " + std::to_string(length), dad::Bytes(archive_->begin(), archive_->begin() + length), {}});
   }
   Sweep(variants);
 }
@@ -324,7 +331,8 @@ TEST_F(DamageSweep, EveryCutAtTheFront) {
   for (size_t count = 1; count < archive_->size(); ++count) {
     Damage damage;
     damage.inTable = static_cast<int64_t>(count) > layout_->tableOffset;
-    variants.push_back({"first " + std::to_string(count) + " bytes cut", dad::Bytes(archive_->begin() + count, archive_->end()), damage});
+    variants.push_back({"first " + std::to_string(count) + " bytes cut",
+                        dad::Bytes(archive_->begin() + count, archive_->end()), damage});
   }
   Sweep(variants);
 }

@@ -61,7 +61,8 @@ TEST(KdfRecord, WrongPasswordGetsTodaysBoxAndCountsAnAttempt) {
   const std::string archive = folder.File("archive.exe");
   WriteHardened(archive);
   int32_t attempts = 0;
-  EXPECT_EQ(RunProgram(archive, "falsch", &attempts), std::vector<std::string>{"Pr\xC3\xBC" "fsummenfehler"});
+  EXPECT_EQ(RunProgram(archive, "falsch", &attempts), std::vector<std::string>{"Pr\xC3\xBC"
+                                                                               "fsummenfehler"});
   EXPECT_EQ(attempts, 1);
   EXPECT_EQ(RunProgram(archive, "geheim", nullptr), std::vector<std::string>{});
   EXPECT_EQ(dadtest::RunDad({"test", "-q", "-p", "falsch", archive}).status, 4);

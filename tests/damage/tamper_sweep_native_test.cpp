@@ -256,8 +256,8 @@ TEST_F(TamperSweep, AChangedEntryMakesNoNameOrFolderOfItsOwn) {
   const dad::EntryLayout& big = layout_->entries[3];  // Daten\gross.bin
   dad::Bytes bytes = *archive_;
   bytes[static_cast<size_t>(big.bodyOffset + big.encryptedSize / 2)] ^= 0x01;
-  std::ofstream(Archive(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(Archive(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const std::string folder = Destination() + "/Daten";
   WatchedWrite::target = headless::WindowsPath(folder + "/gross.bin");
   WatchedWrite::folder = headless::WindowsPath(folder);

@@ -24,7 +24,7 @@ constexpr char kWalkPassword[] = "geheim";
 // Argon2id's least cost: the keys of a seed come in no time.
 constexpr uint32_t kWalkMemoryKiB = 8, kWalkPasses = 1, kWalkLanes = 1;
 constexpr std::array<uint8_t, 16> kWalkSalt = {'o', 'm', 'b', 'r', 'i', 'x', ' ', 'w',
-                                              'a', 'l', 'k', ' ', 's', 'a', 'l', 't'};
+                                               'a', 'l', 'k', ' ', 's', 'a', 'l', 't'};
 
 // The bytes from the password record to the end of the file. The hardened
 // record's check value is left zero.

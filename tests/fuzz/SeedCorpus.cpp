@@ -35,8 +35,8 @@ dad::Bytes ReadHostFile(const std::string& path) {
 
 void Save(const fs::path& path, const dad::Bytes& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The walk's password and salt at the least cost, or at `passes` and `lanes`.
@@ -115,7 +115,8 @@ void ArchiveEndSeeds(const fs::path& folder, const fs::path& scratch) {
     const dad::Bytes signedFile = ReadHostFile(signedPath.string());
     Save(folder / ("signed_" + name), signedFile);
     if (hardened) continue;
-    for (const signing::Variant& variant : signing::HostileVariants(signedFile)) Save(folder / variant.name, variant.bytes);
+    for (const signing::Variant& variant : signing::HostileVariants(signedFile))
+      Save(folder / variant.name, variant.bytes);
     if (signing::RemoveSignature(signedPath.string(), (scratch / "removed").string()) != 0) {
       throw std::runtime_error("osslsigncode could not remove the seed's signature");
     }
@@ -211,8 +212,7 @@ void HardenedWalkSeeds(const fs::path& folder, const fs::path& scratch) {
   dad::Bytes plaintext = mixed;
   Decrypt(plaintext, layout);
   save("mixed_plaintext", 2, plaintext);
-  save("large_compressed", 0,
-       WalkSeed(scratch, {Entry("C:\\Daten\\gross.bin", NoiseVector(3000, 11), true)}, true));
+  save("large_compressed", 0, WalkSeed(scratch, {Entry("C:\\Daten\\gross.bin", NoiseVector(3000, 11), true)}, true));
   save("no_entries", 0, WalkSeed(scratch, {}, true));
 }
 

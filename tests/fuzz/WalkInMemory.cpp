@@ -14,8 +14,7 @@ namespace fuzz {
 
 int32_t TDigestSink::Write(const void* buffer, int32_t count) {
   if (count <= 0) return 0;
-  digest_.Crc = static_cast<uint32_t>(
-      crc32(digest_.Crc, static_cast<const Bytef*>(buffer), static_cast<uInt>(count)));
+  digest_.Crc = static_cast<uint32_t>(crc32(digest_.Crc, static_cast<const Bytef*>(buffer), static_cast<uInt>(count)));
   digest_.Size += count;
   return count;
 }
@@ -67,7 +66,8 @@ std::optional<std::vector<TEntryRecord>> RecordsByDad(TMainForm& form) {
 // entry is bad.
 std::optional<TContentDigest> ContentByTest(TMainForm& form, const TEntryRecord& entry) {
   TDigestSink content;
-  if (!SafeRelativePath(StoredNameRemainder(entry.Name)) || !ReadEntryContent(form, entry, EntryKeysOf(form), content)) {
+  if (!SafeRelativePath(StoredNameRemainder(entry.Name)) ||
+      !ReadEntryContent(form, entry, EntryKeysOf(form), content)) {
     return std::nullopt;
   }
   return content.Digest();

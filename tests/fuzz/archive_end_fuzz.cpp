@@ -26,7 +26,8 @@ bool ZerosBetween(const uint8_t* data, int64_t from, int64_t to) {
 }
 
 void CheckEnd(const uint8_t* data, int64_t end, int64_t limit) {
-  fuzz::Require(end >= kWordSize && end <= limit && limit - end < 8, "the archive ends at most 7 bytes before its limit");
+  fuzz::Require(end >= kWordSize && end <= limit && limit - end < 8,
+                "the archive ends at most 7 bytes before its limit");
   fuzz::Require(IsArchiveMagic(LoadLeInt32(data + end - kWordSize)), "a magic ends the archive");
   fuzz::Require(ZerosBetween(data, end, limit), "only zero bytes follow the archive");
 }

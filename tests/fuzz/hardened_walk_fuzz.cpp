@@ -124,9 +124,9 @@ void CheckOutcomes(const std::vector<fuzz::TEntryOutcome>& outcomes, const std::
     const fuzz::TEntryOutcome& outcome = outcomes[i];
     const TLaidOut& entry = table.Entries[i];
     const TEntryHeader& header = outcome.Record.Header;
-    fuzz::Require(outcome.Record.BodyOffset == static_cast<int64_t>(entry.Body) &&
-                      header.EncryptedSize == entry.EncryptedSize,
-                  "the walk reads each entry where the format lays it out");
+    fuzz::Require(
+        outcome.Record.BodyOffset == static_cast<int64_t>(entry.Body) && header.EncryptedSize == entry.EncryptedSize,
+        "the walk reads each entry where the format lays it out");
     const bool tagMatches = TagMatches(file, entry, static_cast<int32_t>(i), table.EntryCount);
     fuzz::Require(!outcome.Written || tagMatches, "nothing is written whose tag does not match");
     fuzz::Require(outcome.Written || (outcome.Reason == kAuthenticationFails) == !tagMatches,

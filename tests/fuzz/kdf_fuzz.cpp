@@ -82,8 +82,7 @@ struct TFormatKeys {
 TFormatKeys SplitMaster(const dad::Sha256Digest& master) {
   const dad::Sha256Digest prk = Hmac(dad::Sha256Digest{}, Text(master));
   const auto expand = [&prk](const std::string& info) { return Hmac(prk, info + '\x01'); };
-  return {expand("ombrix cipher key"), expand("ombrix tag key"), expand("ombrix iv key"),
-          expand("ombrix check key")};
+  return {expand("ombrix cipher key"), expand("ombrix tag key"), expand("ombrix iv key"), expand("ombrix check key")};
 }
 
 bool SameKeys(const TEntryKeys& keys, const TFormatKeys& format) {
@@ -122,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a derivation within the cap has its memory and runs to its end");
   TFormatKeys keys;
   fuzz::Require(verdict == FormatVerdict(form, keys), "the check's verdict is the format's");
-  if (verdict == TKeyVerdict::Match) fuzz::Require(SameKeys(form.HardenedKeys, keys), "a match gives the format's keys");
+  if (verdict == TKeyVerdict::Match)
+    fuzz::Require(SameKeys(form.HardenedKeys, keys), "a match gives the format's keys");
   return 0;
 }

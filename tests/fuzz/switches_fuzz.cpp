@@ -27,9 +27,7 @@ bool operator==(const TSwitches& a, const TSwitches& b) {
          a.Unknown == b.Unknown;
 }
 
-bool HasQuote(const std::optional<std::string>& value) {
-  return value && value->find('"') != std::string::npos;
-}
+bool HasQuote(const std::optional<std::string>& value) { return value && value->find('"') != std::string::npos; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -25,12 +25,12 @@ TEST(CodePages, ConvertKnownTextsBothWays) {
     int codePage;
     std::string bytes, utf8;
   } cases[] = {
-      {1250, "\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},                         // Łódź
+      {1250, "\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},                              // Łódź
       {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},  // Привет
-      {1252, "\xC4rger \x80", "\xC3\x84rger \xE2\x82\xAC"},                               // Ärger €
-      {1253, "\xE1\xE2\xE3", "\xCE\xB1\xCE\xB2\xCE\xB3"},                                 // αβγ
-      {1254, "\xD0\xFE", "\xC4\x9E\xC5\x9F"},                                             // Ğş
-      {1257, "\xC0", "\xC4\x84"},                                                         // Ą
+      {1252, "\xC4rger \x80", "\xC3\x84rger \xE2\x82\xAC"},                                    // Ärger €
+      {1253, "\xE1\xE2\xE3", "\xCE\xB1\xCE\xB2\xCE\xB3"},                                      // αβγ
+      {1254, "\xD0\xFE", "\xC4\x9E\xC5\x9F"},                                                  // Ğş
+      {1257, "\xC0", "\xC4\x84"},                                                              // Ą
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CodePageToUtf8(c.codePage, c.bytes), c.utf8) << c.codePage;
@@ -74,8 +74,8 @@ std::string Utf8Of(uint32_t codePoint) {
 std::optional<std::string> WindowsEncodes(int codePage, wchar_t wide) {
   char bytes[2];
   BOOL usedDefault = FALSE;
-  const int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, nullptr,
-                                         &usedDefault);
+  const int length =
+      WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, nullptr, &usedDefault);
   if (length != 1 || usedDefault) return std::nullopt;
   return std::string(bytes, 1);
 }

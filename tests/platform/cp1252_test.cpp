@@ -4,9 +4,7 @@
 
 namespace {
 
-bool Unassigned(int byte) {
-  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-}
+bool Unassigned(int byte) { return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D; }
 
 TEST(Cp1252, EveryAssignedByteSurvivesTheRoundTrip) {
   for (int byte = 1; byte < 256; ++byte) {
@@ -17,7 +15,9 @@ TEST(Cp1252, EveryAssignedByteSurvivesTheRoundTrip) {
 }
 
 TEST(Cp1252, ConvertsKnownCharacters) {
-  EXPECT_EQ(Cp1252ToUtf8("Gr\xFC\xDF" "e \x80\x99"), "Gr\u00FC\u00DFe \u20AC\u2122");
+  EXPECT_EQ(Cp1252ToUtf8("Gr\xFC\xDF"
+                         "e \x80\x99"),
+            "Gr\u00FC\u00DFe \u20AC\u2122");
   EXPECT_EQ(Utf8ToCp1252("\u00C4rger \u201Ehier\u201C"), std::string("\xC4rger \x84hier\x93"));
   EXPECT_EQ(Cp1252ToUtf8("\x81"), "\u0081");
 }

@@ -119,10 +119,10 @@ TEST_F(FilesTest, ExistenceTellsFilesFromFolders) {
 TEST_F(FilesTest, CreateFolderIsTrueWhenTheFolderIsThereAfterwards) {
   std::string sub = Path("sub");
   EXPECT_TRUE(CreateFolder(sub));
-  EXPECT_TRUE(CreateFolder(sub));                       // already there
-  EXPECT_FALSE(CreateFolder(Path("missing\\child")));   // parent missing
+  EXPECT_TRUE(CreateFolder(sub));                      // already there
+  EXPECT_FALSE(CreateFolder(Path("missing\\child")));  // parent missing
   WriteText("a.bin", "x");
-  EXPECT_FALSE(CreateFolder(Path("a.bin")));            // a file is in the way
+  EXPECT_FALSE(CreateFolder(Path("a.bin")));  // a file is in the way
   EXPECT_FALSE(CreateFolder(""));
 }
 

@@ -3,8 +3,9 @@
 #include <atomic>
 
 // Present only in sanitized builds.
-extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                                                  size_t),
+                                                                               void (*freeHook)(const volatile void*));
 extern "C" __attribute__((weak)) size_t __sanitizer_get_allocated_size(const volatile void* p);
 
 namespace {

@@ -11,18 +11,16 @@ void PutWord(dad::Bytes& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-dad::Bytes Text(const std::string& text) {
-  return dad::Bytes(text.begin(), text.end());
-}
+dad::Bytes Text(const std::string& text) { return dad::Bytes(text.begin(), text.end()); }
 
 }  // namespace
 
 dad::Bytes SmallBitmap(bool withFileHeader) {
   dad::Bytes info;
-  PutWord(info, 40);  // BITMAPINFOHEADER
-  PutWord(info, 2);   // width
-  PutWord(info, 2);   // height, bottom-up
-  PutWord(info, 1 | 24 << 16);  // planes, bits per pixel
+  PutWord(info, 40);                             // BITMAPINFOHEADER
+  PutWord(info, 2);                              // width
+  PutWord(info, 2);                              // height, bottom-up
+  PutWord(info, 1 | 24 << 16);                   // planes, bits per pixel
   for (int i = 0; i < 6; ++i) PutWord(info, 0);  // BI_RGB, sizes, colours
   // Rows of two BGR pixels, padded to four bytes: blue, green / red, white.
   const dad::Bytes pixels = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};

@@ -71,10 +71,11 @@ dad::Bytes TinyProgram() {
   return image;
 }
 
-Certificate::Certificate(const std::string& folder)
-    : certPath(folder + "/cert.pem"), keyPath(folder + "/key.pem") {
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Ombrix Test Publisher'"
-                              " -addext extendedKeyUsage=codeSigning -keyout '" + keyPath + "' -out '" + certPath + "'";
+Certificate::Certificate(const std::string& folder) : certPath(folder + "/cert.pem"), keyPath(folder + "/key.pem") {
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Ombrix Test Publisher'"
+      " -addext extendedKeyUsage=codeSigning -keyout '" +
+      keyPath + "' -out '" + certPath + "'";
   if (Run(command) != 0) throw std::runtime_error("openssl could not make a certificate");
 }
 
@@ -163,8 +164,8 @@ dad::Bytes ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const dad::Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace signing

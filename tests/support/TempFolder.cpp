@@ -23,6 +23,4 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ignored);
 }
 
-std::string TempFolder::File(const std::string& name) const {
-  return (fs::path(path_) / name).string();
-}
+std::string TempFolder::File(const std::string& name) const { return (fs::path(path_) / name).string(); }

@@ -10,9 +10,9 @@
 struct WriteFaultCase {
   const char* what;
   std::function<void(const std::string& out)> prepare;  // host path of the destination
-  const char* name;         // the stored name of the entry that cannot be written
-  const char* keptPath;     // relative to the destination
-  const char* keptContent;  // what it holds before and after the run
+  const char* name;                                     // the stored name of the entry that cannot be written
+  const char* keptPath;                                 // relative to the destination
+  const char* keptContent;                              // what it holds before and after the run
 };
 
 const std::vector<WriteFaultCase>& WriteFaultCases();

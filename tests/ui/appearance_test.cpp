@@ -137,10 +137,9 @@ TEST(AppearanceDefaults, StoredWordsAreTheDefaults) {
     int offset;
     uint32_t color;
   } kDefaults[] = {
-      {0, 0x000000},  {4, 0xFFFFFF},  {8, 0x0000FF},  {12, 0x0000FF}, {16, 0x00FFFF}, {20, 0x000000},
-      {24, 0x0000FF}, {28, 0x008000}, {32, 0xFFFFFF}, {40, 0xFFFFFF}, {44, 0x000000}, {48, 0x808080},
-      {52, 0xFF0000}, {56, 0x800000}, {60, 0xFFFFFF}, {80, 0xFF0000}, {84, 0xFFFFFF}, {88, 0xFF0000},
-      {92, 0xFFFFFF},
+      {0, 0x000000},  {4, 0xFFFFFF},  {8, 0x0000FF},  {12, 0x0000FF}, {16, 0x00FFFF}, {20, 0x000000}, {24, 0x0000FF},
+      {28, 0x008000}, {32, 0xFFFFFF}, {40, 0xFFFFFF}, {44, 0x000000}, {48, 0x808080}, {52, 0xFF0000}, {56, 0x800000},
+      {60, 0xFFFFFF}, {80, 0xFF0000}, {84, 0xFFFFFF}, {88, 0xFF0000}, {92, 0xFFFFFF},
   };
   TAppearanceBytes bytes = DefaultAppearanceBytes();
   for (const auto& d : kDefaults) {

@@ -174,12 +174,9 @@ struct PlacementCase {
 // Box 385 x 185. Larger in either direction: flush right and top, whatever
 // sticks out; otherwise larger logos are stretched; equal ones sit at (0, 0).
 const PlacementCase kPlacements[] = {
-    {200, 100, false, {185, 0, 200, 100}},
-    {300, 250, false, {85, 0, 300, 250}},   // lowest 65 rows outside
-    {400, 100, false, {-15, 0, 400, 100}},  // 15 leftmost columns outside
-    {400, 200, true, {0, 0, 385, 185}},
-    {385, 200, true, {0, 0, 385, 185}},
-    {385, 185, false, {0, 0, 385, 185}},
+    {200, 100, false, {185, 0, 200, 100}}, {300, 250, false, {85, 0, 300, 250}},  // lowest 65 rows outside
+    {400, 100, false, {-15, 0, 400, 100}},                                        // 15 leftmost columns outside
+    {400, 200, true, {0, 0, 385, 185}},    {385, 200, true, {0, 0, 385, 185}},   {385, 185, false, {0, 0, 385, 185}},
 };
 
 TEST(LogoPlacement, FitsTheBoxByTheRules) {

@@ -20,9 +20,18 @@ struct PercentCase {
 // Quotient first, then times 100, each rounded to the 64-bit significand:
 // 0.53 and 0.59 land just below, so their products truncate one lower.
 const PercentCase kPercents[] = {
-    {53, 100, 52}, {59, 100, 58}, {29, 100, 29}, {57, 100, 57}, {100, 100, 100},
-    {0, 100, 0},   {1, 3, 33},    {2, 3, 66},    {INT32_MAX, INT32_MAX, 100},
-    {INT32_MAX - 1, INT32_MAX, 99}, {5, 0, 0}, {5, -1, 0},
+    {53, 100, 52},
+    {59, 100, 58},
+    {29, 100, 29},
+    {57, 100, 57},
+    {100, 100, 100},
+    {0, 100, 0},
+    {1, 3, 33},
+    {2, 3, 66},
+    {INT32_MAX, INT32_MAX, 100},
+    {INT32_MAX - 1, INT32_MAX, 99},
+    {5, 0, 0},
+    {5, -1, 0},
 };
 
 TEST(Percent, ExtendedPrecisionTruncated) {

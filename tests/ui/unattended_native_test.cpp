@@ -196,8 +196,8 @@ TEST_F(Unattended, TextsBeyondAscii) {
   struct Case {
     std::string name, password, passwordFile, switches, destination;
   };
-  const std::string longFolder = "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" +
-                                 std::string(100, 'z');
+  const std::string longFolder =
+      "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" + std::string(100, 'z');
   const Case cases[] = {
       {"password file, log and destination in CP1252", "g\xE9heim", "g\xC3\xA9heim\r\n",
        "/PF=" + Win("p\xC3\xA4sswort.txt") + " /L=" + Win("l\xC3\xB6g.txt"), "M\xC3\xBCller"},

@@ -31,9 +31,12 @@ TEST_F(Win32Test, EveryKindGetsItsIdAndWindowClass) {
     int id;
     const char* className;
   } cases[] = {
-      {ControlKind::Label, 11, "OmbrixLabel"},          {ControlKind::ShadowLabel, 12, "OmbrixShadowLabel"},
-      {ControlKind::Edit, 13, "Edit"},                  {ControlKind::FlatButton, 14, "Button"},
-      {ControlKind::PaintBox, 15, "OmbrixPaintBox"},    {ControlKind::ProgressBar, 16, "msctls_progress32"},
+      {ControlKind::Label, 11, "OmbrixLabel"},
+      {ControlKind::ShadowLabel, 12, "OmbrixShadowLabel"},
+      {ControlKind::Edit, 13, "Edit"},
+      {ControlKind::FlatButton, 14, "Button"},
+      {ControlKind::PaintBox, 15, "OmbrixPaintBox"},
+      {ControlKind::ProgressBar, 16, "msctls_progress32"},
       {ControlKind::RichView, 17, "RichEdit20A"},
   };
   for (const Case& c : cases) AddAt(*panel, c.kind, c.id, 0, 0, 50, 20);
@@ -117,7 +120,7 @@ TEST_F(Win32Test, GradientRunsRowByRowAndShowsBehindTransparentLabels) {
 
   // Empty labels: nothing but background.
   Printed behind(Child(Child(FormWindow(), 10), 11));
-  EXPECT_EQ(behind.At(0, 0), 128u);   // panel row 50
+  EXPECT_EQ(behind.At(0, 0), 128u);    // panel row 50
   EXPECT_EQ(behind.At(59, 19), 177u);  // panel row 69
   Printed own(Child(Child(FormWindow(), 10), 12));
   EXPECT_EQ(own.At(0, 0), 0x00FF00u);

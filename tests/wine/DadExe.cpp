@@ -33,7 +33,8 @@ std::vector<std::string> DadEnvironment(const std::optional<std::string>& stubVa
   for (char** entry = environ; *entry; ++entry) {
     const std::string variable = *entry;
     const std::string name = variable.substr(0, variable.find('='));
-    if (name != "OMBRIX_STUB" && name != "LC_ALL" && name != "LANG" && name != "LC_CTYPE") variables.push_back(variable);
+    if (name != "OMBRIX_STUB" && name != "LC_ALL" && name != "LANG" && name != "LC_CTYPE")
+      variables.push_back(variable);
   }
   variables.push_back("LC_ALL=" + locale);
   if (stubVariable) variables.push_back("OMBRIX_STUB=" + *stubVariable);

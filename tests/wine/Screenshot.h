@@ -38,8 +38,6 @@ class Screenshot {
 };
 
 // How gtest shows a colour in a failure.
-inline void PrintTo(const Rgb& c, std::ostream* out) {
-  *out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+inline void PrintTo(const Rgb& c, std::ostream* out) { *out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
 }  // namespace wine

@@ -25,7 +25,9 @@ namespace {
 
 // CP1252 beyond ASCII and a "$$" escape: the command line reaches the parser
 // in UTF-8 from Windows' UTF-16 and becomes the same CP1252 key on both.
-const char kPassword[] = "Gr\xC3\xBC\xC3\x9F" "e$$\xE2\x82\xAC!";
+const char kPassword[] =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e$$\xE2\x82\xAC!";
 
 using Tree = std::map<std::string, std::string>;
 
@@ -72,7 +74,9 @@ void WriteInputTree(const std::string& in) {
   WriteText(in + "/liesmich.txt", NoiseLetters(60000, 11));
   WriteText(in + "/rauschen.bin", NoiseBytes(300000, 7));
   WriteText(in + "/leer.txt", "");
-  WriteText(in + "/\xC3\x84rger.txt", "\xC3\x84rger \xC3\xBC" "ber \xC3\x84rger\n");
+  WriteText(in + "/\xC3\x84rger.txt",
+            "\xC3\x84rger \xC3\xBC"
+            "ber \xC3\x84rger\n");
   WriteText(in + "/caf\xC3\xA9/\xC3\x9F.txt", NoiseLetters(5000, 2));
   WriteText(in + "/\xE2\x82\xAC/preis.txt", "9,99 \xE2\x82\xAC");
 }
@@ -91,16 +95,22 @@ class DadExe : public ::testing::Test {
 
 // The themes, their drawn logos and a plain-text info text too come out alike.
 TEST_F(DadExe, PackWritesTheBytesLinuxDadWritesAndLinuxDadReadsThem) {
-  WriteText(Path("info.txt"), "Gr\xC3\xBC\xC3\x9F" "e {aus} K\xC3\xB6ln, 5 \xE2\x82\xAC\r\n\r\nhttps://example.org/\n");
-  const std::vector<std::vector<std::string>> methods = {
-      {}, {"--store"}, {"--level", "1"}, {"--level", "9"}, {"--theme", "dark", "--info", "info.txt"},
-      {"--theme", "system", "--color", "OkBackColor=#123456"}, {"--theme", "classic", "--no-logo"}};
+  WriteText(Path("info.txt"),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e {aus} K\xC3\xB6ln, 5 \xE2\x82\xAC\r\n\r\nhttps://example.org/\n");
+  const std::vector<std::vector<std::string>> methods = {{},
+                                                         {"--store"},
+                                                         {"--level", "1"},
+                                                         {"--level", "9"},
+                                                         {"--theme", "dark", "--info", "info.txt"},
+                                                         {"--theme", "system", "--color", "OkBackColor=#123456"},
+                                                         {"--theme", "classic", "--no-logo"}};
   for (const std::vector<std::string>& method : methods) {
     std::string options = "defaults";
     for (const std::string& option : method) options += " " + option;
     SCOPED_TRACE(options);
     std::vector<std::string> onLinux = {"pack", "-o", "linux.exe", "-p", kPassword, "--stub", StubPath(), "-q"};
-    std::vector<std::string> onWindows = {"pack", "-o",   "windows.exe", "-p",
+    std::vector<std::string> onWindows = {"pack",    "-o",     "windows.exe",           "-p",
                                           kPassword, "--stub", WindowsPath(StubPath()), "-q"};
     for (auto* args : {&onLinux, &onWindows}) {
       args->insert(args->end(), method.begin(), method.end());
@@ -125,7 +135,8 @@ TEST_F(DadExe, HardenedPackWritesTheBytesLinuxDadWrites) {
   setenv("OMBRIX_TEST_KDF_SALT", "000102030405060708090a0b0c0d0e0f", 1);
   const std::vector<std::string> kdf = {"--hardened", "--kdf-memory", "8", "--kdf-passes", "2", "-q", "in"};
   std::vector<std::string> onLinux = {"pack", "-o", "linux.exe", "-p", kPassword, "--stub", StubPath()};
-  std::vector<std::string> onWindows = {"pack", "-o", "windows.exe", "-p", kPassword, "--stub", WindowsPath(StubPath())};
+  std::vector<std::string> onWindows = {"pack",    "-o",     "windows.exe",          "-p",
+                                        kPassword, "--stub", WindowsPath(StubPath())};
   onLinux.insert(onLinux.end(), kdf.begin(), kdf.end());
   onWindows.insert(onWindows.end(), kdf.begin(), kdf.end());
   const DadOutcome linux = RunLinuxDad(onLinux, folder_.Path());
@@ -161,19 +172,19 @@ TEST_F(DadExe, PackTakesTheStubBesideItselfUnlessToldOtherwise) {
     args.push_back("in");
     const DadOutcome packed = RunDadExe(args, folder_.Path(), c.stubVariable);
     ASSERT_EQ(packed.status, dad::kExitOk) << packed.err;
-    ASSERT_EQ(RunLinuxDad({"pack", "-o", "linux.exe", "-p", kPassword, "--stub", c.expectedStub, "-q", "in"},
-                          folder_.Path())
-                  .status,
-              dad::kExitOk);
+    ASSERT_EQ(
+        RunLinuxDad({"pack", "-o", "linux.exe", "-p", kPassword, "--stub", c.expectedStub, "-q", "in"}, folder_.Path())
+            .status,
+        dad::kExitOk);
     EXPECT_EQ(Difference(Path("windows.exe"), Path("linux.exe")), "");
   }
 }
 
 TEST_F(DadExe, ReadsWhatLinuxDadPacksWithTheSameOutputAndStatus) {
-  ASSERT_EQ(RunLinuxDad({"pack", "-o", "archive.exe", "-p", kPassword, "--stub", StubPath(), "-q", "in"},
-                        folder_.Path())
-                .status,
-            dad::kExitOk);
+  ASSERT_EQ(
+      RunLinuxDad({"pack", "-o", "archive.exe", "-p", kPassword, "--stub", StubPath(), "-q", "in"}, folder_.Path())
+          .status,
+      dad::kExitOk);
   const std::vector<std::vector<std::string>> commands = {
       {"list", "archive.exe", "-p", kPassword},
       {"list", "archive.exe", "-p", kPassword, "--json"},
@@ -181,7 +192,7 @@ TEST_F(DadExe, ReadsWhatLinuxDadPacksWithTheSameOutputAndStatus) {
       {"test", "archive.exe", "-p", kPassword, "--json"},
       {"info", "archive.exe"},
       {"info", "archive.exe", "--json"},
-      {"list", "archive.exe", "-p", "falsch"},         // 4, wrong password
+      {"list", "archive.exe", "-p", "falsch"},       // 4, wrong password
       {"test", "in/liesmich.txt", "-p", kPassword},  // 3, no archive
       {"extract", "fehlt.exe", "-p", kPassword},     // 2, no such file
       {"extract", "archive.exe", "--level", "3"},    // 2, usage
@@ -215,10 +226,10 @@ TEST_F(DadExe, StoredNamesOutsideCp1252AreRefusedByNameHostPathsAreNot) {
   WriteText(Path(omega), "Omega");
   WriteText(Path("mixed/ok.txt"), "ok");
   WriteText(Path("mixed/" + chinese), "zhong");
-  ASSERT_EQ(RunLinuxDad({"pack", "-o", "archive.exe", "-p", kPassword, "--stub", StubPath(), "-q", "in"},
-                        folder_.Path())
-                .status,
-            dad::kExitOk);
+  ASSERT_EQ(
+      RunLinuxDad({"pack", "-o", "archive.exe", "-p", kPassword, "--stub", StubPath(), "-q", "in"}, folder_.Path())
+          .status,
+      dad::kExitOk);
   fs::copy_file(Path("archive.exe"), Path("\xE4\xB8\xAD.exe"));
   struct Case {
     std::vector<std::string> args;

@@ -56,7 +56,9 @@ TEST_F(HardenedPackage, WrongPasswordGetsTodaysBox) {
   Ask("type PasswordEdit falsch");
   Ask("click OkButton");
   EXPECT_EQ(Ask("box 30000"), "DAD Fehler");
-  EXPECT_EQ(Ask("boxtext"), "Pr\xFC" "fsummenfehler");
+  EXPECT_EQ(Ask("boxtext"),
+            "Pr\xFC"
+            "fsummenfehler");
   Ask("answer ok");
   EXPECT_EQ(Ask("exit 500"), "error: timeout (after exit 500)");
 }

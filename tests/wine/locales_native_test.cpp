@@ -148,10 +148,10 @@ TEST_F(InJapanese, OwnTextsAreTheTablesTexts) { ExpectOwnTextsAsTheTables(); }
 // A package made for Russian recipients (--code-page 1251): its names and its
 // password, typed in Cyrillic, mean there what they meant to the sender.
 TEST_F(InRussian, ACyrillicPackageWritesItsNamesAndTakesItsPassword) {
-  const std::string hello = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";          // Привет.txt
-  const std::string folder = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";                       // папка
-  const std::string file = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt";                             // файл.txt
-  const std::string password = "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C";            // пароль
+  const std::string hello = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";  // Привет.txt
+  const std::string folder = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";             // папка
+  const std::string file = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt";                   // файл.txt
+  const std::string password = "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C";   // пароль
   WriteText(folder_.File("in/" + hello), "privet");
   WriteText(folder_.File("in/" + folder + "/" + file), NoiseLetters(20000, 3));
   Pack("ombrix.exe", password, {"--code-page", "1251"});
@@ -162,7 +162,9 @@ TEST_F(InRussian, ACyrillicPackageWritesItsNamesAndTakesItsPassword) {
   Ask("replace DestinationEdit " + Escape(WindowsPath(destination)));
   Ask("click OkButton");
   EXPECT_EQ(Ask("box 15000"), "DAD Fehler");
-  EXPECT_EQ(Ask("boxtext"), "Pr\xC3\xBC" "fsummenfehler");
+  EXPECT_EQ(Ask("boxtext"),
+            "Pr\xC3\xBC"
+            "fsummenfehler");
   Ask("answer ok");
   EXPECT_FALSE(fs::exists(fs::u8path(destination + "/in/" + hello)));
 
@@ -206,12 +208,12 @@ TEST_F(InRussian, DadExeKeepsUnicodePathsAndWritesLinuxDadsBytes) {
   WriteText(folder_.File("in/\xC3\x84rger.txt"), "\xC3\x84rger");
   WriteText(folder_.File("in/caf\xC3\xA9/\xC3\x9F.txt"), NoiseLetters(30000, 9));
   const std::string package = "Paket-\xC3\xBC.exe";
-  const DadOutcome packed = RunDadExe(Args({"pack", "-o", package, "-p", "geheim", "-q", "in"}), folder_.Path(),
-                                      std::nullopt, locale);
+  const DadOutcome packed =
+      RunDadExe(Args({"pack", "-o", package, "-p", "geheim", "-q", "in"}), folder_.Path(), std::nullopt, locale);
   ASSERT_EQ(packed.status, dad::kExitOk) << packed.err;
-  ASSERT_EQ(RunLinuxDad({"pack", "-o", "linux.exe", "-p", "geheim", "--stub", StubPath(), "-q", "in"}, folder_.Path())
-                .status,
-            dad::kExitOk);
+  ASSERT_EQ(
+      RunLinuxDad({"pack", "-o", "linux.exe", "-p", "geheim", "--stub", StubPath(), "-q", "in"}, folder_.Path()).status,
+      dad::kExitOk);
   EXPECT_EQ(FileText(folder_.File(package)), FileText(folder_.File("linux.exe")));
 
   const DadOutcome listed = RunDadExe(Args({"list", package, "-p", "geheim"}), folder_.Path(), std::nullopt, locale);

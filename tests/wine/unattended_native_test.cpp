@@ -188,10 +188,10 @@ TEST_F(Unattended, TextsBeyondAscii) {
       spec.entries = {Entry("C:\\\xC4.txt", "x")};
     };
   };
-  const std::string deep = "lang " + std::string(100, 'x') + "\\\xC3\xBC" + std::string(100, 'y') + "\\" +
-                           std::string(100, 'z');
-  const std::string deepHost = "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" +
-                               std::string(100, 'z');
+  const std::string deep =
+      "lang " + std::string(100, 'x') + "\\\xC3\xBC" + std::string(100, 'y') + "\\" + std::string(100, 'z');
+  const std::string deepHost =
+      "lang " + std::string(100, 'x') + "/\xC3\xBC" + std::string(100, 'y') + "/" + std::string(100, 'z');
   const Lines ok = {"Files decrypted"};
   // clang-format off
   const std::vector<Row> rows = {
@@ -214,9 +214,14 @@ TEST_F(Unattended, SetupModeWritesToTheSetupFolder) {
   const std::string setupFolder = HostPath(temp) + "sfd_inst";
   std::error_code ignored;
   fs::remove_all(setupFolder, ignored);
-  RunRow(0, {"setup mode", [](dad::ArchiveSpec& spec) { spec.magic = dad::kMagicSetup; },
-             "/S /P=geheim /D={dir}\\ignored", "0", {}, {"Files decrypted"},
-             {temp + "sfd_inst\\Docs\\a.txt", temp + "sfd_inst\\b.txt"}, ""});
+  RunRow(0, {"setup mode",
+             [](dad::ArchiveSpec& spec) { spec.magic = dad::kMagicSetup; },
+             "/S /P=geheim /D={dir}\\ignored",
+             "0",
+             {},
+             {"Files decrypted"},
+             {temp + "sfd_inst\\Docs\\a.txt", temp + "sfd_inst\\b.txt"},
+             ""});
   EXPECT_EQ(FilesUnder(setupFolder), (Tree{{"Docs/a.txt", "alpha"}, {"b.txt", "beta"}}));
   fs::remove_all(setupFolder, ignored);
 }

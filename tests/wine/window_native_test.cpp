@@ -13,9 +13,9 @@ namespace {
 
 using MainWindow = WineTest;
 
-constexpr unsigned long kMaximizeBox = 0x00010000;  // WS_MAXIMIZEBOX
-constexpr unsigned long kMinimizeBox = 0x00020000;  // WS_MINIMIZEBOX
-constexpr unsigned long kSizingBorder = 0x00040000; // WS_THICKFRAME
+constexpr unsigned long kMaximizeBox = 0x00010000;   // WS_MAXIMIZEBOX
+constexpr unsigned long kMinimizeBox = 0x00020000;   // WS_MINIMIZEBOX
+constexpr unsigned long kSizingBorder = 0x00040000;  // WS_THICKFRAME
 
 unsigned long Style(const std::string& reply) { return std::stoul(reply, nullptr, 16); }
 
@@ -46,7 +46,8 @@ TEST_F(MainWindow, StandsCentredWithoutMaximizeBox) {
 TEST_F(MainWindow, TabVisitsTheInputsInOrderAndNeverTheInfoView) {
   ASSERT_EQ(OpenWindow(PlainSpec()), "");
   EXPECT_EQ(Ask("focus"), "PasswordEdit");
-  for (const char* next : {"DestinationEdit", "MaskButton", "BrowseButton", "OkButton", "CancelButton", "PasswordEdit"}) {
+  for (const char* next :
+       {"DestinationEdit", "MaskButton", "BrowseButton", "OkButton", "CancelButton", "PasswordEdit"}) {
     Ask("key tab");
     EXPECT_EQ(Ask("focus"), next);
   }

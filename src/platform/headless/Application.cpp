@@ -41,12 +41,12 @@ State& S() {
 void Note(const std::string& line) { S().record.events.push_back(line); }
 
 // Shell calls come from the system layer; they are recorded in order with the rest.
-const bool kShellCallsRecorded = (OverrideShellOpen([](const ShellCall& call) {
-                                    S().record.shellCalls.push_back(call);
-                                    Note("shell " + call.verb + " " + call.file +
-                                         (call.parameters.empty() ? "" : " " + call.parameters));
-                                  }),
-                                  true);
+const bool kShellCallsRecorded =
+    (OverrideShellOpen([](const ShellCall& call) {
+       S().record.shellCalls.push_back(call);
+       Note("shell " + call.verb + " " + call.file + (call.parameters.empty() ? "" : " " + call.parameters));
+     }),
+     true);
 
 // Runs what is queued until the queue is empty; a quit marks the program as
 // ending instead of being dispatched.
@@ -180,7 +180,6 @@ void ScriptAnswer(int answer, std::function<void()> before) { S().answers.push_b
 void QueueEvent(std::function<void()> event) { S().queue.push_back(QueuedEvent{std::move(event)}); }
 
 void QueueEventAtPump(int n, std::function<void()> event) { S().atPump.emplace(S().pumps + n, std::move(event)); }
-
 
 void EndSession(Control& form) {
   if (form.OnEndSession) form.OnEndSession();

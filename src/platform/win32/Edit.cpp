@@ -56,8 +56,7 @@ class Edit : public Native {
       case WM_DESTROY:
         control_.StoreText(ReadText());  // the typed text outlives the window
         break;
-      default:
-        break;
+      default: break;
     }
     return Native::Handle(message, wParam, lParam);
   }

@@ -50,9 +50,7 @@ class FlatButton : public Native {
         hot_ = false;
         Invalidate();
         break;
-      case WM_LBUTTONDOWN:
-        NoteFocusBeforePress();
-        break;
+      case WM_LBUTTONDOWN: NoteFocusBeforePress(); break;
       case WM_LBUTTONDBLCLK:
         // An owner-drawn button reports a quick second click as a double click
         // only; here it is a second press like the first.
@@ -80,10 +78,8 @@ class FlatButton : public Native {
           return 0;
         }
         break;
-      case WM_ERASEBKGND:
-        return 1;
-      default:
-        break;
+      case WM_ERASEBKGND: return 1;
+      default: break;
     }
     return Native::Handle(message, wParam, lParam);
   }

@@ -13,9 +13,7 @@ class Form : public Native {
  public:
   using Native::Native;
 
-  void Create(HWND) override {
-    CreateOwn(kFormClass, FrameStyle(), 0, nullptr);
-  }
+  void Create(HWND) override { CreateOwn(kFormClass, FrameStyle(), 0, nullptr); }
 
  protected:
   bool OwnDrawn() const override { return true; }
@@ -23,8 +21,10 @@ class Form : public Native {
   void Draw(HDC dc, const RECT& client) override { FillColor(dc, client, ResolveColor(control_.Color())); }
 
   void ApplyStyle() override {
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(FrameStyle() | (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE)));
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE,
+                      static_cast<LONG_PTR>(FrameStyle() | (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE)));
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -33,16 +33,12 @@ class Form : public Native {
         StoreOuterBounds();
         Realign();
         return 0;
-      case WM_MOVE:
-        StoreOuterBounds();
-        return 0;
+      case WM_MOVE: StoreOuterBounds(); return 0;
       case WM_SYSCOMMAND:
         // A maximize from the system menu or a title-bar double click.
         if ((wParam & 0xFFF0) == SC_MAXIMIZE && !control_.MaximizeBox()) return 0;
         break;
-      case WM_CLOSE:
-        PostQuitMessage(0);
-        return 0;
+      case WM_CLOSE: PostQuitMessage(0); return 0;
       case WM_ENDSESSION:
         // Windows is going down: the program is told and marked as ending, and
         // everything is released as a close would. Inside a pump a handler is
@@ -58,9 +54,7 @@ class Form : public Native {
           }
         }
         return 0;
-      case WM_DESTROY:
-        MarkEnding();
-        break;
+      case WM_DESTROY: MarkEnding(); break;
       case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
           HWND focus = GetFocus();
@@ -69,16 +63,13 @@ class Form : public Native {
           RestoreFocus();
         }
         return 0;
-      case WM_SETFOCUS:
-        RestoreFocus();
-        return 0;
+      case WM_SETFOCUS: RestoreFocus(); return 0;
       case WM_SYSCOLORCHANGE:
         // System colours are resolved when used; the controls that keep a
         // resolved colour themselves are told again.
         RefreshColors(control_);
         break;
-      default:
-        break;
+      default: break;
     }
     return Native::Handle(message, wParam, lParam);
   }

@@ -74,8 +74,7 @@ class GradientPanel : public Native {
         paintedHeight_ = height;
         return 0;
       }
-      default:
-        return Native::Handle(message, wParam, lParam);
+      default: return Native::Handle(message, wParam, lParam);
     }
   }
 

@@ -75,11 +75,8 @@ class ShadowLabel : public Native {
           if (PtInRect(&client, at)) Fire(control_.OnClick);
         }
         return 0;
-      case WM_CAPTURECHANGED:
-        pressed_ = false;
-        break;
-      default:
-        break;
+      case WM_CAPTURECHANGED: pressed_ = false; break;
+      default: break;
     }
     return Native::Handle(message, wParam, lParam);
   }

@@ -16,21 +16,16 @@ constexpr uint32_t kRepaintIntervalMs = 30;
 // Controls with a change held back, in the order they were first held.
 std::vector<Native*> held;
 
-
 // The child a parent's message is about, for the messages handed to the child.
 HWND NotifyingChild(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return reinterpret_cast<HWND>(lParam);
-    case WM_NOTIFY:
-      return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
-    case WM_DRAWITEM:
-      return wParam != 0 ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
-    default:
-      return nullptr;
+    case WM_CTLCOLORBTN: return reinterpret_cast<HWND>(lParam);
+    case WM_NOTIFY: return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    case WM_DRAWITEM: return wParam != 0 ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
+    default: return nullptr;
   }
 }
 
@@ -106,11 +101,8 @@ LRESULT Native::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_DESTROY:
-      Fire(control_.OnDestroy);
-      break;
-    default:
-      break;
+    case WM_DESTROY: Fire(control_.OnDestroy); break;
+    default: break;
   }
   return Default(message, wParam, lParam);
 }
@@ -148,8 +140,8 @@ void Native::CreateSystem(const wchar_t* className, DWORD style, DWORD exStyle, 
                               GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) return;
   Attach(hwnd);
-  baseProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Native::WindowProc)));
+  baseProc_ =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Native::WindowProc)));
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(control_)), FALSE);
 }
 
@@ -197,12 +189,9 @@ bool Native::Paced(Change change) const {
   switch (control_.Kind()) {
     case ControlKind::Form:
     case ControlKind::Label:
-    case ControlKind::ShadowLabel:
-      return change == Change::Text;
-    case ControlKind::ProgressBar:
-      return change == Change::Progress;
-    default:
-      return false;
+    case ControlKind::ShadowLabel: return change == Change::Text;
+    case ControlKind::ProgressBar: return change == Change::Progress;
+    default: return false;
   }
 }
 
@@ -216,42 +205,24 @@ void Native::Show(Change change) {
     (change == Change::Text ? heldText_ : heldProgress_) = false;
   }
   switch (change) {
-    case Change::Bounds:
-      ApplyBounds();
-      break;
+    case Change::Bounds: ApplyBounds(); break;
     case Change::Text:
       SetWindowTextW(hwnd_, Wide(control_.StoredText()).c_str());
       FitToText();
       Invalidate();
       break;
-    case Change::Colors:
-      ApplyColors();
-      break;
-    case Change::Font:
-      ApplyFont();
-      break;
+    case Change::Colors: ApplyColors(); break;
+    case Change::Font: ApplyFont(); break;
     case Change::Visible:
       ShowWindow(hwnd_, control_.Visible() ? (control_.Parent() ? SW_SHOWNA : SW_SHOW) : SW_HIDE);
       if (control_.GetAlign() != Align::None && ParentNative(control_)) ParentNative(control_)->Realign();
       break;
-    case Change::Enabled:
-      EnableWindow(hwnd_, control_.Enabled());
-      break;
-    case Change::Focus:
-      ::SetFocus(hwnd_);
-      break;
-    case Change::Style:
-      ApplyStyle();
-      break;
-    case Change::Progress:
-      ApplyProgress();
-      break;
-    case Change::PasswordChar:
-      ApplyPasswordChar();
-      break;
-    case Change::Repaint:
-      Invalidate();
-      break;
+    case Change::Enabled: EnableWindow(hwnd_, control_.Enabled()); break;
+    case Change::Focus: ::SetFocus(hwnd_); break;
+    case Change::Style: ApplyStyle(); break;
+    case Change::Progress: ApplyProgress(); break;
+    case Change::PasswordChar: ApplyPasswordChar(); break;
+    case Change::Repaint: Invalidate(); break;
   }
 }
 

@@ -14,8 +14,8 @@ void DropTheme(HWND hwnd) {
   using SetWindowThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
   HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
   if (uxtheme == nullptr) return;
-  auto setTheme = reinterpret_cast<SetWindowThemeProc>(
-      reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")));
+  auto setTheme =
+      reinterpret_cast<SetWindowThemeProc>(reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")));
   if (setTheme != nullptr) setTheme(hwnd, L" ", L" ");  // an unknown theme: none
 }
 

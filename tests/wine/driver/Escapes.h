@@ -11,14 +11,18 @@ namespace driver {
 inline std::string Escape(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
     else if (c < 0x20) {
       char hex[8];
       snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
-    } else out += static_cast<char>(c);
+    } else
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -31,12 +35,15 @@ inline std::string Unescape(const std::string& text) {
       continue;
     }
     const char next = text[++i];
-    if (next == 'n') out += '\n';
-    else if (next == 'r') out += '\r';
+    if (next == 'n')
+      out += '\n';
+    else if (next == 'r')
+      out += '\r';
     else if (next == 'x' && i + 2 < text.size()) {
       out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
-    } else out += next;
+    } else
+      out += next;
   }
   return out;
 }

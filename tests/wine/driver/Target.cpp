@@ -42,8 +42,8 @@ bool CreateTarget(Target& target, const std::string& commandLine, HANDLE output)
       startup.hStdOutput = startup.hStdError = output;
     }
     std::wstring line = Wide(commandLine);
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, CREATE_SUSPENDED, nullptr, nullptr,
-                          &startup, &target.process) != FALSE;
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                          &target.process) != FALSE;
   }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -52,8 +52,8 @@ bool CreateTarget(Target& target, const std::string& commandLine, HANDLE output)
     startup.hStdOutput = startup.hStdError = output;
   }
   std::string line = commandLine;
-  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit, CREATE_SUSPENDED, nullptr, nullptr,
-                        &startup, &target.process) != FALSE;
+  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &target.process) != FALSE;
 }
 
 // Lets the suspended program run, its windows' shows hooked first.
@@ -76,10 +76,10 @@ bool StartProgram(Target& target, const std::string& commandLine, const std::str
   HANDLE file = INVALID_HANDLE_VALUE;
   if (!output.empty()) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    file = unicodeTexts ? CreateFileW(Wide(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
-                                      0, nullptr)
-                        : CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0,
-                                      nullptr);
+    file =
+        unicodeTexts
+            ? CreateFileW(Wide(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr)
+            : CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
   }
   bool started = CreateTarget(target, commandLine, file);

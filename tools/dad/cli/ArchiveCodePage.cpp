@@ -9,9 +9,7 @@ namespace {
 
 int codePageInUse = kDefaultCodePage;
 
-std::string TypedToArchive(const std::string& utf8) {
-  return platform::Utf8ToCodePageReplacing(codePageInUse, utf8);
-}
+std::string TypedToArchive(const std::string& utf8) { return platform::Utf8ToCodePageReplacing(codePageInUse, utf8); }
 
 }  // namespace
 

@@ -27,7 +27,8 @@ const char* FaultText(TArchiveEndFault fault) {
     case TArchiveEndFault::SectionsOutsideFile: return "its section table does not lie inside the file";
     case TArchiveEndFault::TableTooSmall: return "its certificate table is smaller than one record";
     case TArchiveEndFault::TableUnaligned: return "its certificate table does not start at a multiple of 8";
-    case TArchiveEndFault::TableInsideImage: return "its certificate table starts inside the program's headers or sections";
+    case TArchiveEndFault::TableInsideImage:
+      return "its certificate table starts inside the program's headers or sections";
     case TArchiveEndFault::TableNotAtEnd: return "its certificate table does not end where the file ends";
     case TArchiveEndFault::RecordDamaged: return "a record of its certificate table is damaged";
     case TArchiveEndFault::NoArchiveBeforeTable: return "no archive trailer in front of its certificate table";
@@ -72,8 +73,7 @@ int ArchiveFile::ReadFacts(std::ostream& err) {
     case TTrailerFault::NoMagic:
       err << Prefix() << "not an archive (no archive trailer at its end)\n";
       return kExitNotArchive;
-    case TTrailerFault::None:
-      break;
+    case TTrailerFault::None: break;
   }
   const TTrailer& trailer = form_.Trailer;
   facts_.archiveEnd = form_.ArchiveEnd.End;
@@ -117,7 +117,7 @@ std::string ArchiveFile::CheckTrailer() {
   }
   if (TableLengthTail(form_.Trailer.NoticeEnd, form_.Trailer.Hardened) > size) {
     return form_.Trailer.Hardened ? "the KDF record does not lie inside the file"
-                          : "the password digest does not lie inside the file";
+                                  : "the password digest does not lie inside the file";
   }
   if (form_.Trailer.Hardened) facts_.kdf = ReadKdfRecord(form_);
   try {
@@ -131,17 +131,13 @@ std::string ArchiveFile::CheckTrailer() {
 // Why the password check did not let the password through, and the status.
 int ArchiveFile::CheckPassword(std::ostream& err) {
   switch (UnlockArchive(form_)) {
-    case TKeyVerdict::Match:
-      return kExitOk;
-    case TKeyVerdict::Mismatch:
-      err << Prefix() << "wrong password\n";
-      return kExitWrongPassword;
+    case TKeyVerdict::Match: return kExitOk;
+    case TKeyVerdict::Mismatch: err << Prefix() << "wrong password\n"; return kExitWrongPassword;
     case TKeyVerdict::Refused:
       err << Prefix() << "damaged archive: the KDF record's parameters are beyond the bounds\n";
       return kExitNotArchive;
     case TKeyVerdict::OutOfMemory:
-    case TKeyVerdict::Stopped:
-      break;
+    case TKeyVerdict::Stopped: break;
   }
   err << Prefix() << "not enough memory to derive the key\n";
   return kExitNotArchive;
@@ -172,7 +168,8 @@ int OpenAndUnlock(const Invocation& invocation, Console& console, ArchiveFile& a
   int status = archive.Open(invocation.archive, console.err);
   if (status != kExitOk) return status;
   std::string error;
-  std::optional<std::string> password = ObtainPassword(invocation.password, invocation.passwordFile, console, false, error);
+  std::optional<std::string> password =
+      ObtainPassword(invocation.password, invocation.passwordFile, console, false, error);
   if (!password) {
     console.err << "dad: " << error << "\n";
     return kExitUsage;

@@ -201,7 +201,8 @@ std::string CheckComplete(const Invocation& invocation, const std::vector<std::s
     return "";
   }
   if (operands.size() != 1) {
-    return std::string(CommandName(invocation.command)) + (operands.empty() ? " needs an ARCHIVE" : " takes one ARCHIVE");
+    return std::string(CommandName(invocation.command)) +
+           (operands.empty() ? " needs an ARCHIVE" : " takes one ARCHIVE");
   }
   return "";
 }
@@ -273,8 +274,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   result.error = CheckComplete(invocation, operands);
   if (!result.error.empty()) return result;
-  if (invocation.command == Command::Pack) invocation.pack.paths = operands;
-  else invocation.archive = operands[0];
+  if (invocation.command == Command::Pack)
+    invocation.pack.paths = operands;
+  else
+    invocation.archive = operands[0];
   result.invocation = invocation;
   return result;
 }

@@ -20,7 +20,7 @@ struct PackOptions {
   std::vector<std::string> paths;  // host paths, as given
   std::optional<std::string> stub;
   bool setup = false;
-  bool generatePassword = false;  // a random password, shown once
+  bool generatePassword = false;       // a random password, shown once
   std::optional<std::string> runName;  // in the archive's code page, as stored relative (/ or \)
   std::optional<std::string> messageFile;
   bool store = false;

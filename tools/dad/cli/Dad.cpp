@@ -64,8 +64,8 @@ int RunDad(const std::vector<std::string>& args, Console& console) {
 int RunDad(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const bool terminal = PrepareStandardStreams();
   const std::optional<std::string> stub = EnvironmentText("OMBRIX_STUB");
-  Console console{out, err, &err == &std::cerr && terminal, AskTerminal,
-                  stub && !stub->empty() ? *stub : BundledStubPath(), true};
+  Console console{
+      out, err, &err == &std::cerr && terminal, AskTerminal, stub && !stub->empty() ? *stub : BundledStubPath(), true};
   return RunDad(ProgramArguments(argc, argv), console);
 }
 

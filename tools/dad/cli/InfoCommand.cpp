@@ -19,8 +19,10 @@ std::string LanguageName(uint8_t code) {
 
 void WriteOptionalText(JsonWriter& json, const char* key, const std::optional<std::string>& text) {
   json.Key(key);
-  if (text) json.String(FromArchiveText(*text));
-  else json.Null();
+  if (text)
+    json.String(FromArchiveText(*text));
+  else
+    json.Null();
 }
 
 void WriteBlock(JsonWriter& json, const char* key, const BlockFacts& block) {
@@ -62,9 +64,7 @@ std::string InfoJson(const ArchiveFacts& facts) {
   return json.Text();
 }
 
-std::string TextOrNone(const std::optional<std::string>& text) {
-  return text ? DisplayText(*text) : "(none)";
-}
+std::string TextOrNone(const std::optional<std::string>& text) { return text ? DisplayText(*text) : "(none)"; }
 
 std::string BlockLine(const BlockFacts& block) {
   if (block.damaged) return "damaged (cannot be inflated)";
@@ -88,11 +88,13 @@ std::string FormLine(const ArchiveFacts& facts) {
 
 void PrintInfo(const ArchiveFacts& facts, std::ostream& out) {
   uint8_t language = facts.appearance.LanguageCode;
-  out << "Mode:          " << (facts.setup ? "setup (extracts to a temporary folder and runs the marked file)" : "plain")
-      << "\n"
+  out << "Mode:          "
+      << (facts.setup ? "setup (extracts to a temporary folder and runs the marked file)" : "plain") << "\n"
       << "Form:          " << FormLine(facts) << "\n"
       << "Language:      "
-      << (language == 0 ? "German (de)" : language == 1 ? "English (en)" : "code " + LanguageName(language))
+      << (language == 0   ? "German (de)"
+          : language == 1 ? "English (en)"
+                          : "code " + LanguageName(language))
       << "\n"
       << "Link URL:      " << TextOrNone(facts.linkUrl) << "\n"
       << "Link caption:  " << TextOrNone(facts.linkCaption) << "\n"
@@ -116,10 +118,13 @@ int RunInfo(const Invocation& invocation, Console& console) {
   int status = archive.Open(invocation.archive, console.err);
   if (status != kExitOk) return status;
   const ArchiveFacts& facts = archive.Facts();
-  if (invocation.json) console.out << InfoJson(facts);
-  else PrintInfo(facts, console.out);
+  if (invocation.json)
+    console.out << InfoJson(facts);
+  else
+    PrintInfo(facts, console.out);
   for (const auto& [name, block] : {std::pair{"logo", facts.logo}, std::pair{"info", facts.info}}) {
-    if (block.damaged) console.err << archive.Prefix() << "damaged archive: the " << name << " block cannot be inflated\n";
+    if (block.damaged)
+      console.err << archive.Prefix() << "damaged archive: the " << name << " block cannot be inflated\n";
   }
   return facts.logo.damaged || facts.info.damaged ? kExitNotArchive : kExitOk;
 }

@@ -56,8 +56,10 @@ int RunList(const Invocation& invocation, Console& console) {
   ArchiveFile archive;
   int status = OpenAndUnlock(invocation, console, archive);
   if (status != kExitOk) return status;
-  if (invocation.json) console.out << ListJson(archive);
-  else PrintList(archive, console.out);
+  if (invocation.json)
+    console.out << ListJson(archive);
+  else
+    PrintList(archive, console.out);
   return kExitOk;
 }
 

@@ -71,8 +71,9 @@ std::string CheckedStub(const Invocation& invocation, const Console& console) {
   std::ifstream file(std::filesystem::u8path(stub), std::ios::binary);
   char magic[2] = {};
   if (!file || !file.read(magic, 2)) {
-    throw PackFailure{kExitUsage, stub + ": cannot read the stub" +
-                                      (invocation.pack.stub ? std::string() : " (give --stub FILE or set OMBRIX_STUB)")};
+    throw PackFailure{kExitUsage,
+                      stub + ": cannot read the stub" +
+                          (invocation.pack.stub ? std::string() : " (give --stub FILE or set OMBRIX_STUB)")};
   }
   if (magic[0] != 'M' || magic[1] != 'Z') throw PackFailure{kExitUsage, stub + ": the stub is not a Windows program"};
   return stub;
@@ -127,8 +128,8 @@ Bytes CheckedLogo(const std::string& path) {
     const std::string bmp = std::filesystem::u8path(path).replace_extension(".bmp").filename().u8string();
     throw PackFailure{kExitUsage, path + ": the logo is a " + format +
                                       " image, and the window shows BMP bitmaps only; convert it first, e.g. with "
-                                      "ImageMagick: convert " + std::filesystem::u8path(path).filename().u8string() +
-                                      " BMP3:" + bmp};
+                                      "ImageMagick: convert " +
+                                      std::filesystem::u8path(path).filename().u8string() + " BMP3:" + bmp};
   }
   const std::string problem = LogoProblem(logo);
   if (!problem.empty()) throw PackFailure{kExitUsage, path + ": " + problem};
@@ -174,8 +175,10 @@ ArchiveSpec MakeSpec(const PackOptions& pack, const std::string& stub, const std
     spec.entries.push_back(std::move(entry));
   }
   const AppearanceRecord appearance = Appearance(pack);
-  if (pack.logoFile) spec.logo = CheckedLogo(*pack.logoFile);
-  else if (!pack.noLogo) spec.logo = DrawThemeLogo(appearance);
+  if (pack.logoFile)
+    spec.logo = CheckedLogo(*pack.logoFile);
+  else if (!pack.noLogo)
+    spec.logo = DrawThemeLogo(appearance);
   if (pack.infoFile) spec.info = CheckedInfo(*pack.infoFile);
   spec.linkUrl = pack.linkUrl;
   spec.linkCaption = pack.linkCaption;
@@ -204,14 +207,15 @@ ArchiveLayout WriteWithProgress(const ArchiveSpec& spec, const std::string& path
   int64_t total = FileSizeOf(spec.stubPath);
   for (const PackInput& file : files) ends.push_back(total += FileSizeOf(file.hostPath));
   TerminalProgress bar(console, false, total);
-  return WorkWhileWaiting([&] { return WriteArchive(spec, path); },
-                   [&] {
-                     int64_t written = FileSizeOf(path);
-                     size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
-                     bar.Update(files.empty() ? "" : FromArchiveText(files[std::min(at, files.size() - 1)].relativeName),
-                                std::min(written, total));
-                   },
-                   std::chrono::milliseconds(100));
+  return WorkWhileWaiting(
+      [&] { return WriteArchive(spec, path); },
+      [&] {
+        int64_t written = FileSizeOf(path);
+        size_t at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
+        bar.Update(files.empty() ? "" : FromArchiveText(files[std::min(at, files.size() - 1)].relativeName),
+                   std::min(written, total));
+      },
+      std::chrono::milliseconds(100));
 }
 
 // A fresh file beside `output`, to be moved over it when complete.
@@ -228,8 +232,10 @@ void WriteArchiveFile(const ArchiveSpec& spec, const Invocation& invocation, Con
   std::string part = CreatePartFile(output);
   ArchiveLayout layout;
   try {
-    if (console.showProgress && !invocation.quiet && !invocation.json) layout = WriteWithProgress(spec, part, files, console);
-    else layout = WriteArchive(spec, part);
+    if (console.showProgress && !invocation.quiet && !invocation.json)
+      layout = WriteWithProgress(spec, part, files, console);
+    else
+      layout = WriteArchive(spec, part);
   } catch (const WriterError& error) {
     RemoveHostFile(part);
     throw PackFailure{kExitUsage, output + ": " + error.what()};
@@ -257,7 +263,8 @@ std::string PackPassword(const Invocation& invocation, Console& console, bool& g
     return *password;
   }
   std::string error;
-  std::optional<std::string> password = ObtainPassword(invocation.password, invocation.passwordFile, console, true, error);
+  std::optional<std::string> password =
+      ObtainPassword(invocation.password, invocation.passwordFile, console, true, error);
   if (!password) throw PackFailure{kExitUsage, error};
   const std::string warning = WeakPasswordWarning(*password, invocation.pack.hardened);
   if (!warning.empty()) console.err << "dad: warning: " << warning << "\n";

@@ -34,7 +34,6 @@ std::string StoredName(const std::string& relativeName);
 // Stored names longer than this lose folders in the extractor.
 constexpr size_t kMaxStoredNameLength = 255;
 
-
 // The first pair of names that Windows would take for the same file (case is
 // ignored there), as "a and b"; "" when there is none.
 std::string FindClashingNames(const std::vector<PackInput>& files);

@@ -35,11 +35,16 @@ std::string Alphabet() {
 int AlphabetSize(const std::string& password) {
   bool digit = false, lower = false, upper = false, symbol = false, high = false;
   for (unsigned char c : password) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c >= 'a' && c <= 'z') lower = true;
-    else if (c >= 'A' && c <= 'Z') upper = true;
-    else if (c < 0x80) symbol = true;
-    else high = true;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c >= 'a' && c <= 'z')
+      lower = true;
+    else if (c >= 'A' && c <= 'Z')
+      upper = true;
+    else if (c < 0x80)
+      symbol = true;
+    else
+      high = true;
   }
   return 10 * digit + 26 * lower + 26 * upper + 33 * symbol + 128 * high;
 }
@@ -53,7 +58,8 @@ std::string Duration(double secondsLog10) {
   if (secondsLog10 > 15) return "about 10^" + std::to_string(static_cast<int>(secondsLog10 - 7.5)) + " years";
   const double seconds = std::pow(10.0, secondsLog10);
   for (const Unit& unit : units) {
-    if (seconds >= unit.seconds) return "about " + std::to_string(static_cast<long long>(seconds / unit.seconds)) + " " + unit.name;
+    if (seconds >= unit.seconds)
+      return "about " + std::to_string(static_cast<long long>(seconds / unit.seconds)) + " " + unit.name;
   }
   return seconds < 1 ? "less than a second" : "about " + std::to_string(static_cast<long long>(seconds)) + " seconds";
 }
@@ -84,8 +90,8 @@ std::string WeakPasswordWarning(const std::string& password, bool hardened) {
   std::snprintf(guesses, sizeof guesses, "10^%.0f", std::floor(guessesLog10));
   return "this password is weak: " + std::to_string(password.size()) + " characters from an alphabet of about " +
          std::to_string(alphabet) + " make about " + guesses + " guesses, which a hundred GPUs try in " +
-         Duration(guessesLog10 - kFundedGuessesPerSecondLog10) + " (one GPU, at 10^10 a second: " +
-         Duration(guessesLog10 - kGuessesPerSecondLog10) +
+         Duration(guessesLog10 - kFundedGuessesPerSecondLog10) +
+         " (one GPU, at 10^10 a second: " + Duration(guessesLog10 - kGuessesPerSecondLog10) +
          " against the unsalted SHA-1 of today's form; at a few thousand a second: " +
          Duration(guessesLog10 - kHardenedGuessesPerSecondLog10) + " against the Argon2id of --hardened). " +
          (hardened ? std::string("Even so: ")

@@ -50,8 +50,9 @@ std::string EntryProblem(TMainForm& form, const TEntryKeys& keys, const TEntryRe
 std::vector<std::string> EntryProblems(ArchiveFile& archive, TerminalProgress& bar, int workers) {
   const TEntryKeys keys = archive.Keys();
   if (workers > 1) {
-    return TestEntriesTogether(archive.Form(), archive.Entries(), workers, bar,
-                               [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, keys, entry); });
+    return TestEntriesTogether(
+        archive.Form(), archive.Entries(), workers, bar,
+        [&](TMainForm& form, const TEntryRecord& entry) { return EntryProblem(form, keys, entry); });
   }
   std::vector<std::string> problems;
   EntryProgress progress(archive.Form(), bar);
@@ -66,7 +67,8 @@ std::vector<std::string> EntryProblems(ArchiveFile& archive, TerminalProgress& b
 // files and folders the entries before it leave.
 std::vector<Finding> TestEntries(ArchiveFile& archive, TerminalProgress& bar, int workers) {
   const std::vector<TEntryRecord>& entries = archive.Entries();
-  std::vector<std::string> problems = WalkOutcomes(entries, EntryProblems(archive, bar, workers), archive.Facts().hardened);
+  std::vector<std::string> problems =
+      WalkOutcomes(entries, EntryProblems(archive, bar, workers), archive.Facts().hardened);
   std::vector<Finding> findings;
   findings.reserve(entries.size() + 2);
   for (size_t i = 0; i < entries.size(); ++i) findings.push_back({entries[i].Name, std::move(problems[i])});
@@ -85,8 +87,10 @@ std::string TestJson(const std::vector<Finding>& findings, size_t failed) {
     json.Key("name").String(FromArchiveText(std::string(finding.name)));
     json.Key("ok").Bool(finding.problem.empty());
     json.Key("problem");
-    if (finding.problem.empty()) json.Null();
-    else json.String(finding.problem);
+    if (finding.problem.empty())
+      json.Null();
+    else
+      json.String(finding.problem);
     json.EndObject();
   }
   json.EndArray();
@@ -108,7 +112,8 @@ int RunTest(const Invocation& invocation, Console& console) {
   {
     TerminalProgress bar(console, invocation.quiet || invocation.json, total);
     if (console.catchInterruptions) CatchInterruptions();
-    findings = TestEntries(archive, bar, WorkersThatFit(invocation.jobs.value_or(DefaultWorkerCount()), false, console.err));
+    findings =
+        TestEntries(archive, bar, WorkersThatFit(invocation.jobs.value_or(DefaultWorkerCount()), false, console.err));
   }
   size_t failed = 0;
   for (const Finding& finding : findings) {
@@ -119,8 +124,10 @@ int RunTest(const Invocation& invocation, Console& console) {
   if (invocation.json) {
     console.out << TestJson(findings, failed);
   } else if (!invocation.quiet) {
-    if (failed == 0) console.out << "All " << findings.size() << " entries are fine.\n";
-    else console.out << failed << " of " << findings.size() << " entries failed.\n";
+    if (failed == 0)
+      console.out << "All " << findings.size() << " entries are fine.\n";
+    else
+      console.out << failed << " of " << findings.size() << " entries failed.\n";
   }
   return failed == 0 ? kExitOk : kExitEntriesFailed;
 }

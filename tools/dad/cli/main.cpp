@@ -2,6 +2,4 @@
 
 #include "dad/cli/Dad.h"
 
-int main(int argc, char** argv) {
-  return dad::RunDad(argc, argv, std::cout, std::cerr);
-}
+int main(int argc, char** argv) { return dad::RunDad(argc, argv, std::cout, std::cerr); }

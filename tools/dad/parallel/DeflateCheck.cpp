@@ -17,10 +17,13 @@ constexpr size_t kLongestSymbol = 8;
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 const uint8_t kLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 enum class Kind { CodeLengths, LiteralsOrDistances };
@@ -167,18 +170,13 @@ void DeflateCheck::Walk(bool atEnd) {
     bool moved = false;
     switch (state_) {
       case State::Done:
-      case State::Refused:
-        return;
+      case State::Refused: return;
       case State::BlockHeader:
         moved = atEnd || BytesLeft() >= kLongestHeader;
         if (moved && !BlockHeader()) state_ = State::Refused;
         break;
-      case State::Stored:
-        moved = Stored();
-        break;
-      case State::Coded:
-        moved = Coded(atEnd);
-        break;
+      case State::Stored: moved = Stored(); break;
+      case State::Coded: moved = Coded(atEnd); break;
     }
     if (bit_ > static_cast<uint64_t>(size_) * 8) state_ = State::Refused;  // read past the last byte
     if (!moved) {
@@ -210,8 +208,7 @@ bool DeflateCheck::BlockHeader() {
       distances_ = &dynamicDistances_;
       state_ = State::Coded;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

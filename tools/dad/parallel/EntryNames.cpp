@@ -85,8 +85,10 @@ std::vector<std::string> WalkOutcomes(const std::vector<TEntryRecord>& entries, 
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string target = EntryTargetPath(kBase, entries[i].Name);
     // A refused name is not taken and leaves nothing.
-    if (target.empty()) outcomes.push_back(read[i]);
-    else outcomes.push_back(hardened ? CheckedWalkOutcome(target, read[i], left) : WalkOutcome(target, read[i], left));
+    if (target.empty())
+      outcomes.push_back(read[i]);
+    else
+      outcomes.push_back(hardened ? CheckedWalkOutcome(target, read[i], left) : WalkOutcome(target, read[i], left));
   }
   return outcomes;
 }

@@ -241,7 +241,8 @@ void RemoveLeftoverParts(const std::string& base, const std::vector<TEntryRecord
   }
 }
 
-void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, TerminalProgress& bar) {
+void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers,
+                            TerminalProgress& bar) {
   BeginWalk(form);
   const std::string base = EntriesBaseFolder(form);
   const TEntryKeys keys = EntryKeysOf(form);

@@ -37,7 +37,8 @@ namespace dad {
 // ExtractEntries (archive/Entries.h) over the entries read already, on
 // `workers` workers: files, FailedEntries, MessageFilePath, RunAfterPath and
 // ExtractedFolder come out as ExtractEntries sets them.
-void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers, TerminalProgress& bar);
+void ExtractEntriesTogether(TMainForm& form, const std::vector<TEntryRecord>& entries, int workers,
+                            TerminalProgress& bar);
 
 // problemOf(form, entry) for every entry on `workers` workers, each with a
 // form of its own; the answers in table order.

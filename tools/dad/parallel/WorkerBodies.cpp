@@ -118,7 +118,7 @@ bool InflateChunks(TMainForm& form, IgzipInflater& inflater, int32_t plainSize, 
 }  // namespace
 
 bool WorkerBodies::MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
-                            int64_t& handed) {
+                              int64_t& handed) {
   // The worker's own two chunks, kept from one body to the next.
   return InflateChunks(
       form, inflater_, plainSize, inlineIn_, inlineOut_,
@@ -131,7 +131,7 @@ bool WorkerBodies::MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& p
 }
 
 bool WorkerBodies::MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink,
-                               int64_t& handed) {
+                                 int64_t& handed) {
   // Spares go back to the stage that fills them, so that the chunks are
   // made once per body; a stage never holds more than the depth plus two.
   HandOverQueue<Chunk> read(kHandOverDepth), readSpares(kHandOverDepth + 2);
@@ -199,7 +199,8 @@ TBodyAttempt WorkerBodies::MoveBody(TMainForm& form, const TEntryHeader& header,
   check_.Reset();
   ChunkSink sink(dest);
   int64_t handed = 0;
-  const bool pipelined = kWorkersHaveThreads && std::max<int64_t>(header.EncryptedSize, header.PlainSize) >= kPipelineFrom;
+  const bool pipelined =
+      kWorkersHaveThreads && std::max<int64_t>(header.EncryptedSize, header.PlainSize) >= kPipelineFrom;
   bool taken = pipelined ? MovePipelined(form, header.PlainSize, plain, sink, handed)
                          : MoveInline(form, header.PlainSize, plain, sink, handed);
   // The reader is done: what the check walked is all it will walk.

@@ -185,9 +185,7 @@ class HandOverQueue {
 // Without threads `work` runs at once, on the caller's thread.
 class StageThread {
  public:
-  explicit StageThread(std::function<void()> work) {
-    thread_ = WorkerThread(std::move(work));
-  }
+  explicit StageThread(std::function<void()> work) { thread_ = WorkerThread(std::move(work)); }
   ~StageThread() { Join(); }
   StageThread(const StageThread&) = delete;
   StageThread& operator=(const StageThread&) = delete;

@@ -171,7 +171,8 @@ struct BlockBytes {
 // Everything after the TableLength word: the digest or the KDF record, the
 // texts, the blocks, the appearance record and the magic.
 int64_t TrailerSize(const ArchiveSpec& spec, const Bytes& passwordRecord, const BlockBytes& blocks) {
-  return static_cast<int64_t>(passwordRecord.size()) + static_cast<int64_t>(spec.notice.size() + spec.linkCaption.size() + spec.linkUrl.size()) + 3 * 4 +
+  return static_cast<int64_t>(passwordRecord.size()) +
+         static_cast<int64_t>(spec.notice.size() + spec.linkCaption.size() + spec.linkUrl.size()) + 3 * 4 +
          static_cast<int64_t>(blocks.info.size() + blocks.logo.size()) + 2 * 16 + 100 + 4;
 }
 
@@ -245,7 +246,8 @@ ArchiveLayout WriteArchive(const ArchiveSpec& spec, const std::string& outputPat
     }
     out.Close();
     if (header.checkSumOffset >= 0) {
-      PatchFile(outputPath, header.checkSumOffset, WordBytes(static_cast<int32_t>(PeCheckSum(outputPath, header.checkSumOffset))));
+      PatchFile(outputPath, header.checkSumOffset,
+                WordBytes(static_cast<int32_t>(PeCheckSum(outputPath, header.checkSumOffset))));
     }
   } catch (const WriterError&) {
     // Half an archive would still start like a program: leave none behind.

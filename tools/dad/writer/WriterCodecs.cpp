@@ -20,7 +20,8 @@ constexpr size_t kCipherPiece = 1 << 16;
 
 }  // namespace
 
-CbcEncryptor::CbcEncryptor(const AesKey& key, const AesIv& iv, OutputFile& out) : chain_(key, iv), out_(out), cipher_(kCipherPiece) {}
+CbcEncryptor::CbcEncryptor(const AesKey& key, const AesIv& iv, OutputFile& out)
+    : chain_(key, iv), out_(out), cipher_(kCipherPiece) {}
 
 void CbcEncryptor::EncryptBlocks(const uint8_t* data, size_t size) {
   chain_.Encrypt(data, cipher_.data(), size);
@@ -101,7 +102,8 @@ void Deflater::Run(int flush) {
 
 Bytes Compress(const Bytes& data, int level) {
   Bytes result;
-  Deflater deflater(level, [&](const uint8_t* piece, size_t size) { result.insert(result.end(), piece, piece + size); });
+  Deflater deflater(level,
+                    [&](const uint8_t* piece, size_t size) { result.insert(result.end(), piece, piece + size); });
   deflater.Update(data.data(), data.size());
   deflater.Finish();
   return result;

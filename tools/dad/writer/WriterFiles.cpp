@@ -42,9 +42,7 @@ void OutputFile::Write(const void* data, size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, file_) != size) throw WriterError(Failure("cannot write", path_));
 }
 
-void OutputFile::WriteWord(int32_t value) {
-  Write(WordBytes(value));
-}
+void OutputFile::WriteWord(int32_t value) { Write(WordBytes(value)); }
 
 int64_t OutputFile::Position() {
   off_t position = ftello(file_);

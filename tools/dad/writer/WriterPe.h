@@ -13,8 +13,8 @@
 namespace dad {
 
 struct StubHeader {
-  int64_t checkSumOffset = -1;        // -1: the stub is no PE program
-  int64_t securityEntryOffset = -1;   // data directory 4; -1: none
+  int64_t checkSumOffset = -1;         // -1: the stub is no PE program
+  int64_t securityEntryOffset = -1;    // data directory 4; -1: none
   int64_t certificateTableOffset = 0;  // 0: the stub is not signed
 };
 

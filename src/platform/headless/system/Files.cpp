@@ -104,7 +104,8 @@ int32_t WriteFile(FileHandle file, const void* buffer, int32_t count) {
   if (file == kNoFile || count <= 0) return 0;
   int32_t done = 0;
   while (done < count) {
-    ssize_t n = write(static_cast<int>(file), static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    ssize_t n =
+        write(static_cast<int>(file), static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<int32_t>(n);
@@ -176,8 +177,6 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
   return rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
 }
 
-bool DeleteFile(const std::string& path) {
-  return unlink(HostPath(path).c_str()) == 0;
-}
+bool DeleteFile(const std::string& path) { return unlink(HostPath(path).c_str()) == 0; }
 
 }  // namespace platform

@@ -34,8 +34,8 @@ bool IsReadOnlyFile(const std::string& path) {
 using SetFileInformationProc = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
 
 SetFileInformationProc SetFileInformation() {
-  static const SetFileInformationProc proc = reinterpret_cast<SetFileInformationProc>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+  static const SetFileInformationProc proc = reinterpret_cast<SetFileInformationProc>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
   return proc;
 }
 
@@ -124,9 +124,7 @@ int64_t FileSize(FileHandle file) {
   return size.QuadPart;
 }
 
-bool CloseFile(FileHandle file) {
-  return file != kNoFile && CloseHandle(ToHandle(file));
-}
+bool CloseFile(FileHandle file) { return file != kNoFile && CloseHandle(ToHandle(file)); }
 
 std::string SystemProgramFilePath() {
   return FillString([](DWORD size, wchar_t* buffer) { return GetModuleFileNameW(nullptr, buffer, size); });
@@ -162,8 +160,6 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
   return MoveFileExW(FilePath(from).c_str(), FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-bool DeleteFile(const std::string& path) {
-  return ::DeleteFileW(FilePath(path).c_str());
-}
+bool DeleteFile(const std::string& path) { return ::DeleteFileW(FilePath(path).c_str()); }
 
 }  // namespace platform

@@ -18,8 +18,7 @@ void SystemShellOpen(const std::string& verb, const std::string& file, const std
   using win32::Wide;
   const std::wstring wideVerb = Wide(verb), wideFile = Wide(file), wideParameters = Wide(parameters),
                      wideFolder = Wide(folder);
-  ShellExecuteW(nullptr, OrNull(wideVerb), wideFile.c_str(), OrNull(wideParameters), OrNull(wideFolder),
-                showCommand);
+  ShellExecuteW(nullptr, OrNull(wideVerb), wideFile.c_str(), OrNull(wideParameters), OrNull(wideFolder), showCommand);
 }
 
 }  // namespace platform

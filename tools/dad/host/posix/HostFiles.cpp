@@ -19,7 +19,7 @@ HostFileFacts FactsOfHostFile(const std::string& path) {
   HostFileFacts facts;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return facts;
-  facts.kind = S_ISDIR(info.st_mode) ? HostFileKind::Folder
+  facts.kind = S_ISDIR(info.st_mode)   ? HostFileKind::Folder
                : S_ISREG(info.st_mode) ? HostFileKind::File
                                        : HostFileKind::Other;
   facts.size = info.st_size;
@@ -71,9 +71,7 @@ std::string ReplaceHostFile(const std::string& from, const std::string& to) {
 
 void RemoveHostFile(const std::string& path) { unlink(path.c_str()); }
 
-std::string SystemPath(const std::string& hostPath) {
-  return platform::headless::WindowsPath(hostPath);
-}
+std::string SystemPath(const std::string& hostPath) { return platform::headless::WindowsPath(hostPath); }
 
 std::string SystemFolderPath(const std::string& hostPath) {
   return platform::headless::WindowsPath(std::filesystem::absolute(hostPath).lexically_normal().string());

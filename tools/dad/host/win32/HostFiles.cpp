@@ -21,15 +21,15 @@ using win32::Wide;
 HostFileFacts FactsOfHostFile(const std::string& path) {
   HostFileFacts facts;
   // A folder opens only with backup semantics; links are followed.
-  const HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return facts;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(file, &info)) {
     facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? HostFileKind::Folder
-                 : GetFileType(file) == FILE_TYPE_DISK               ? HostFileKind::File
-                                                                     : HostFileKind::Other;
+                 : GetFileType(file) == FILE_TYPE_DISK              ? HostFileKind::File
+                                                                    : HostFileKind::Other;
     facts.size = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
     facts.id = {info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
   }
@@ -41,8 +41,8 @@ std::optional<std::vector<std::string>> HostFolderNames(const std::string& path)
   std::wstring pattern = Wide(path);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileExW((pattern + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                         nullptr, 0);
+  const HANDLE search =
+      FindFirstFileExW((pattern + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   std::vector<std::string> names;
   if (search == INVALID_HANDLE_VALUE) {
     // Only a root may hold nothing at all, not even "." and "..".

@@ -46,7 +46,8 @@ AesCbcChain::AesCbcChain(const AesKey& key, const AesIv& iv) : state_(new State)
   std::copy(iv.begin(), iv.end(), state_->iv);
   BCRYPT_ALG_HANDLE aes = state_->aes.Handle();
   if (!aes ||
-      !Succeeded(BCryptSetProperty(aes, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC)),
+      !Succeeded(BCryptSetProperty(aes, BCRYPT_CHAINING_MODE,
+                                   reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC)),
                                    sizeof BCRYPT_CHAIN_MODE_CBC, 0)) ||
       !Succeeded(BCryptGenerateSymmetricKey(aes, &state_->key, nullptr, 0, const_cast<UCHAR*>(key.data()),
                                             static_cast<ULONG>(key.size()), 0))) {
@@ -71,7 +72,8 @@ Sha1Digest Sha1(const void* data, size_t size) {
   BCRYPT_HASH_HANDLE hash = nullptr;
   Sha1Digest digest{};
   bool done = sha1.Handle() && Succeeded(BCryptCreateHash(sha1.Handle(), &hash, nullptr, 0, nullptr, 0, 0));
-  done = done && Succeeded(BCryptHashData(hash, static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(size), 0));
+  done = done &&
+         Succeeded(BCryptHashData(hash, static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(size), 0));
   done = done && Succeeded(BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
   if (hash) BCryptDestroyHash(hash);
   if (!done) throw WriterError("SHA-1 failed");
@@ -97,7 +99,8 @@ HmacSha256::HmacSha256(const uint8_t* key, size_t keySize) : state_(new State) {
 HmacSha256::~HmacSha256() = default;
 
 void HmacSha256::Update(const void* data, size_t size) {
-  if (!Succeeded(BCryptHashData(state_->hash, static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(size), 0))) {
+  if (!Succeeded(
+          BCryptHashData(state_->hash, static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(size), 0))) {
     throw WriterError("HMAC-SHA256 failed");
   }
 }
