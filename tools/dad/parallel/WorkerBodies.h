@@ -43,7 +43,7 @@ class WorkerBodies : public TBodyEngine {
 
  private:
   // The body's chunks inflated on the worker's thread alone, or with a
-  // reading and a writing stage beside it (docs/architecture.md); true when
+  // reading and a writing stage beside it (src/archive/README.md); true when
   // the body was taken whole. `handed`: the plaintext bytes given to `sink`.
   bool MoveInline(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink, int64_t& handed);
   bool MovePipelined(TMainForm& form, int32_t plainSize, PlainChunks& plain, ChunkSink& sink, int64_t& handed);
