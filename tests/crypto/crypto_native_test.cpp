@@ -8,8 +8,8 @@
 
 #include "AesPathTest.h"
 #include "Hex.h"
+#include "crypto/CpuFeatures.h"
 #include "crypto/DecryptStream.h"
-#include "crypto/AesHardware.h"
 #include "crypto/SecHash.h"
 #include "support/Noise.h"
 
