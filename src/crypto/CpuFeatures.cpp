@@ -38,6 +38,12 @@ bool DetectVaes() {
   return AskCpuid(7, extended) && (extended.ebx & bit_AVX2) && (extended.ecx & bit_VAES);
 }
 
+bool DetectShaNi() {
+  TCpuidWords basic, extended;
+  return AskCpuid(1, basic) && (basic.ecx & bit_SSSE3) && (basic.ecx & bit_SSE4_1) && AskCpuid(7, extended) &&
+         (extended.ebx & bit_SHA);
+}
+
 // -1 until first asked. An atomic rather than a function-local static, whose
 // guard would bring lock code into the stub for one CPUID answer.
 bool Cached(std::atomic<int>& answer, bool (*detect)()) {
@@ -51,6 +57,7 @@ bool Cached(std::atomic<int>& answer, bool (*detect)()) {
 
 std::atomic<int> gHasAesNi{-1};
 std::atomic<int> gHasVaes{-1};
+std::atomic<int> gHasShaNi{-1};
 
 }  // namespace
 
@@ -58,9 +65,12 @@ bool CpuHasAesNi() { return Cached(gHasAesNi, DetectAesNi); }
 
 bool CpuHasVaes() { return Cached(gHasVaes, DetectVaes); }
 
+bool CpuHasShaNi() { return Cached(gHasShaNi, DetectShaNi); }
+
 #else
 
 bool CpuHasAesNi() { return false; }
 bool CpuHasVaes() { return false; }
+bool CpuHasShaNi() { return false; }
 
 #endif

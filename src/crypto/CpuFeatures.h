@@ -6,3 +6,5 @@
 bool CpuHasAesNi();
 // VAES on 256-bit registers (with AVX2, and YMM state saved by the system).
 bool CpuHasVaes();
+// The SHA extensions with the SSSE3 and SSE4.1 shuffles around them.
+bool CpuHasShaNi();
