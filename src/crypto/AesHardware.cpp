@@ -11,10 +11,7 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 
-#include <cpuid.h>
 #include <immintrin.h>
-
-#include <atomic>
 
 namespace {
 
@@ -100,45 +97,7 @@ __attribute__((target("aes,vaes,avx2"), force_align_arg_pointer)) int64_t Decryp
   return done;
 }
 
-uint64_t EnabledRegisterState() {
-  uint32_t low = 0, high = 0;
-  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return uint64_t{high} << 32 | low;
-}
-
-bool DetectAesNi() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_AES) && (edx & bit_SSE2);
-}
-
-// VAES on 256-bit registers needs AVX2 and a system that saves the YMM
-// registers (XCR0 bits 1 and 2).
-bool DetectVaes() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-  if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX) || (EnabledRegisterState() & 6) != 6) return false;
-  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_AVX2) && (ecx & bit_VAES);
-}
-
-// -1 until first asked. An atomic rather than a function-local static, whose
-// guard would bring lock code into the stub for one CPUID answer.
-bool Cached(std::atomic<int>& answer, bool (*detect)()) {
-  int known = answer.load(std::memory_order_relaxed);
-  if (known < 0) {
-    known = detect() ? 1 : 0;
-    answer.store(known, std::memory_order_relaxed);
-  }
-  return known == 1;
-}
-
-std::atomic<int> gHasAesNi{-1};
-std::atomic<int> gHasVaes{-1};
-
 }  // namespace
-
-bool CpuHasAesNi() { return Cached(gHasAesNi, DetectAesNi); }
-
-bool CpuHasVaes() { return Cached(gHasVaes, DetectVaes); }
 
 // The 32-bit Windows ABI promises only 4-byte stack alignment; the round keys
 // kept on the stack need 16.
@@ -161,9 +120,6 @@ __attribute__((target("aes,sse2"), force_align_arg_pointer)) void DecryptCbcBloc
 }
 
 #else
-
-bool CpuHasAesNi() { return false; }
-bool CpuHasVaes() { return false; }
 
 void DecryptCbcBlocksAesNi(const TKeySchedule&, uint8_t*, uint8_t*, int64_t) {}
 

@@ -2,10 +2,8 @@
 #pragma once
 
 #include "crypto/Aes.h"
+#include "crypto/CpuFeatures.h"
 
-// CPUID asked once; false where the target is not x86.
-bool CpuHasAesNi();
-// VAES on 256-bit registers, which DecryptCbcBlocksAesNi uses where it can.
-bool CpuHasVaes();
-// Same contract as DecryptCbcBlocks; call only when CpuHasAesNi().
+// Same contract as DecryptCbcBlocks; call only when CpuHasAesNi(). Uses VAES
+// where CpuHasVaes().
 void DecryptCbcBlocksAesNi(const TKeySchedule& schedule, uint8_t chain[16], uint8_t* data, int64_t blocks);

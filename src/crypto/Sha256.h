@@ -1,4 +1,6 @@
-// SHA-256 (FIPS 180-4), fed in pieces of any size.
+// SHA-256 (FIPS 180-4), fed in pieces of any size. Whole blocks are hashed
+// where the caller holds them, with the SHA extensions where the CPU has them
+// (Sha256Hardware.h).
 #pragma once
 
 #include <array>
@@ -19,8 +21,6 @@ class TSha256 {
   static TSha256Digest Of(const void* data, size_t size);
 
  private:
-  void Compress(const uint8_t* block);
-
   uint32_t state_[8];
   uint8_t buffer_[kBlockSize];
   size_t buffered_ = 0;

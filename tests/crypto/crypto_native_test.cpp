@@ -1,4 +1,5 @@
-// Our SHA-1 and AES-256-CBC against OpenSSL's, on many inputs.
+// Our SHA-1 and AES-256-CBC against OpenSSL's, on many inputs; which CPU
+// features the crypto code sees.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -8,8 +9,8 @@
 
 #include "AesPathTest.h"
 #include "Hex.h"
+#include "crypto/CpuFeatures.h"
 #include "crypto/DecryptStream.h"
-#include "crypto/AesHardware.h"
 #include "crypto/SecHash.h"
 #include "support/Noise.h"
 
@@ -55,11 +56,12 @@ std::string CpuFlags() {
 
 // A wrong CPUID bit would skip every hardware run without a word, or reach
 // for instructions the CPU lacks.
-TEST(HardwareAes, AvailableExactlyWhenTheCpuListsIt) {
+TEST(CpuFeatures, EachAvailableExactlyWhenTheCpuListsIt) {
   const std::string flags = CpuFlags();
   const auto listed = [&](const char* flag) { return flags.find(std::string(" ") + flag + " ") != std::string::npos; };
   EXPECT_EQ(HardwareAesAvailable(), listed("aes"));
   EXPECT_EQ(CpuHasVaes(), listed("vaes") && listed("avx2"));
+  EXPECT_EQ(CpuHasShaNi(), listed("sha_ni") && listed("ssse3") && listed("sse4_1"));
 }
 
 class DecryptStreamVersusOpenSsl : public AesPathTest {};

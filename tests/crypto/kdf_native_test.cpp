@@ -6,10 +6,12 @@
 #include <openssl/hmac.h>
 #include <openssl/kdf.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Hex.h"
+#include "Sha256PathTest.h"
 #include "crypto/Argon2id.h"
 #include "crypto/Blake2b.h"
 #include "crypto/Hkdf.h"
@@ -85,7 +87,59 @@ TEST(Blake2bVersusOpenSsl, AgreesForInputsOf0To400Bytes) {
   }
 }
 
-TEST(Sha256HmacHkdfVersusOpenSsl, AgreeForRandomInputs) {
+std::string OpenSslSha256Hex(const std::vector<uint8_t>& message) {
+  uint8_t digest[32];
+  unsigned int length = 0;
+  EVP_Digest(message.data(), message.size(), digest, &length, EVP_sha256(), nullptr);
+  return ToHex(digest, length);
+}
+
+// The message in pieces of `piece` bytes, the last one shorter.
+std::string Sha256HexInPieces(const std::vector<uint8_t>& message, size_t piece) {
+  TSha256 hash;
+  for (size_t at = 0; at < message.size(); at += piece) {
+    hash.Update(message.data() + at, std::min(piece, message.size() - at));
+  }
+  const TSha256Digest digest = hash.Finish();
+  return ToHex(digest.data(), digest.size());
+}
+
+class Sha256VersusOpenSsl : public Sha256PathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, Sha256VersusOpenSsl, ::testing::Values(Sha256Path::Plain, Sha256Path::Hardware),
+                         Sha256PathName);
+
+// Lengths on each side of the padding's spill into a second block (55/56) and
+// of block ends, fed in every piece size up to two blocks and more: a piece
+// that fills the buffered tail, then whole blocks hashed where the caller holds
+// them, at any alignment. The message is its own allocation, so ASan sees a
+// read past its end.
+TEST_P(Sha256VersusOpenSsl, AgreesForEveryPieceSizeAroundBlockBoundaries) {
+  NoiseSource random(256);
+  const size_t lengths[] = {0,   1,   55,  56,  57,  63,  64,  65,   119,  120,
+                            121, 127, 128, 129, 191, 192, 193, 1023, 1024, 1089};
+  for (size_t length : lengths) {
+    std::vector<uint8_t> message(length);
+    random.Fill(message);
+    const std::string expected = OpenSslSha256Hex(message);
+    for (size_t piece = 1; piece <= 130; ++piece) {
+      ASSERT_EQ(Sha256HexInPieces(message, piece), expected) << length << " bytes in pieces of " << piece;
+    }
+    ASSERT_EQ(Sha256HexInPieces(message, length + 1), expected) << length << " bytes whole";
+    if (length > 1) {
+      TSha256 hash;
+      hash.Update(message.data(), 1);
+      hash.Update(message.data() + 1, length - 1);
+      const TSha256Digest digest = hash.Finish();
+      ASSERT_EQ(ToHex(digest.data(), digest.size()), expected) << length << " bytes, one then the rest";
+    }
+  }
+}
+
+class Sha256HmacHkdfVersusOpenSsl : public Sha256PathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, Sha256HmacHkdfVersusOpenSsl, ::testing::Values(Sha256Path::Plain, Sha256Path::Hardware),
+                         Sha256PathName);
+
+TEST_P(Sha256HmacHkdfVersusOpenSsl, AgreeForRandomInputs) {
   NoiseSource random(180);
   for (int trial = 0; trial < 300; ++trial) {
     const std::string key = RandomText(random, random.Below(150)), data = RandomText(random, random.Below(300));

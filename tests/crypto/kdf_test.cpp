@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Hex.h"
+#include "Sha256PathTest.h"
 #include "crypto/Argon2id.h"
 #include "crypto/Blake2b.h"
 #include "crypto/Hkdf.h"
@@ -22,7 +23,11 @@ std::string Sha256Hex(const std::string& message) {
   return ToHex(digest.data(), digest.size());
 }
 
-TEST(Sha256, KnownAnswers) {
+class Sha256 : public Sha256PathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, Sha256, ::testing::Values(Sha256Path::Plain, Sha256Path::Hardware), Sha256PathName);
+
+// The million a's go in one call: 15625 blocks straight from the caller's memory.
+TEST_P(Sha256, KnownAnswers) {
   struct Case {
     std::string message, digest;
   } const cases[] = {
@@ -36,7 +41,7 @@ TEST(Sha256, KnownAnswers) {
 }
 
 // Fed in pieces of every size, the digest is that of the whole.
-TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+TEST_P(Sha256, PiecesGiveTheDigestOfTheWhole) {
   std::string message;
   for (int i = 0; i < 300; ++i) message += static_cast<char>(i * 7 + 3);
   const std::string whole = Sha256Hex(message);
@@ -49,7 +54,10 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
   }
 }
 
-TEST(HmacSha256, Rfc4231) {
+class HmacSha256 : public Sha256PathTest {};
+INSTANTIATE_TEST_SUITE_P(Path, HmacSha256, ::testing::Values(Sha256Path::Plain, Sha256Path::Hardware), Sha256PathName);
+
+TEST_P(HmacSha256, Rfc4231) {
   struct Case {
     std::string key, data, tag;
   } const cases[] = {
@@ -65,7 +73,7 @@ TEST(HmacSha256, Rfc4231) {
   }
 }
 
-TEST(HmacSha256, TagsEqualFindsAnyDifference) {
+TEST(TagsEqual, FindsAnyDifference) {
   uint8_t a[32] = {}, b[32] = {};
   EXPECT_TRUE(TagsEqual(a, b, 32));
   for (int i = 0; i < 32; ++i) {
